@@ -1,0 +1,246 @@
+#include "common/text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iconv.h>
+#include <sstream>
+
+namespace kt {
+
+std::string_view Trim_View(std::string_view text) {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) {
+        ++b;
+    }
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) {
+        --e;
+    }
+    return text.substr(b, e - b);
+}
+
+std::string Trim(std::string_view text) { return std::string(Trim_View(text)); }
+
+std::string Upper_Ascii(std::string_view text) {
+    std::string r(text);
+    for (char& c : r) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return r;
+}
+
+bool Same_Text_Ascii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Same_Name(std::string_view a, std::string_view b) {
+    return Same_Text_Ascii(Trim_View(a), Trim_View(b));
+}
+
+bool Is_Valid_Utf8(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len = 0;
+        unsigned cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(len) > n) {
+            return false;
+        }
+        for (int k = 1; k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            return false;
+        }
+        i += static_cast<std::size_t>(len);
+    }
+    return true;
+}
+
+namespace {
+
+void Append_Utf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+/// Converts with iconv; undecodable input becomes U+FFFD rather than an error.
+std::string Iconv_To_Utf8(std::string_view bytes, const char* from, std::size_t unit) {
+    std::string out;
+    iconv_t cd = ::iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return out;
+    }
+    out.reserve(bytes.size() * 2);
+    char buffer[4096];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t in_left = bytes.size();
+    while (in_left > 0) {
+        char* o = buffer;
+        std::size_t o_left = sizeof buffer;
+        const std::size_t r = ::iconv(cd, &in, &in_left, &o, &o_left);
+        out.append(buffer, sizeof buffer - o_left);
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) {
+                continue;
+            }
+            // Invalid or truncated sequence: replace one unit and go on.
+            out += "\xEF\xBF\xBD";
+            const std::size_t skip = std::min(unit, in_left);
+            in += skip;
+            in_left -= skip;
+            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    ::iconv_close(cd);
+    return out;
+}
+
+} // namespace
+
+std::string Cp1252_To_Utf8(std::string_view bytes) {
+    // The five code points that Windows-1252 leaves undefined are kept as the
+    // C1 controls of the same value, as Windows itself does.
+    static const unsigned short high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char ch : bytes) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else if (c < 0xA0) {
+            Append_Utf8(out, high[c - 0x80]);
+        } else {
+            Append_Utf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::string Decode_Text(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        return std::string(bytes.substr(3));
+    }
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+        return Iconv_To_Utf8(bytes.substr(2), "UTF-16LE", 2);
+    }
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
+        return Iconv_To_Utf8(bytes.substr(2), "UTF-16BE", 2);
+    }
+    if (Is_Valid_Utf8(bytes)) {
+        return std::string(bytes);
+    }
+    return Cp1252_To_Utf8(bytes);
+}
+
+std::vector<std::string> Split_Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
+                ++i;
+            }
+            ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n) {
+        lines.emplace_back(text.substr(start));
+    }
+    return lines;
+}
+
+std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) {
+            *error = "Cannot open \"" + path.string() + "\": " + std::strerror(errno);
+        }
+        return std::nullopt;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) {
+        if (error) {
+            *error = "Cannot read \"" + path.string() + "\"";
+        }
+        return std::nullopt;
+    }
+    return std::move(s).str();
+}
+
+std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::path& path,
+                                                        std::string* error) {
+    auto bytes = Read_File_Bytes(path, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return Split_Lines(Decode_Text(*bytes));
+}
+
+} // namespace kt

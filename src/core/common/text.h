@@ -1,0 +1,48 @@
+#pragma once
+// Text rules shared by every subsystem. All texts in the core are UTF-8.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kt {
+
+/// Removes blanks and control characters (every byte up to 0x20) at both ends.
+std::string Trim(std::string_view text);
+std::string_view Trim_View(std::string_view text);
+
+/// Upper-cases the ASCII letters a-z only; other bytes stay as they are.
+std::string Upper_Ascii(std::string_view text);
+
+/// True when both texts are equal ignoring the case of A-Z only.
+bool Same_Text_Ascii(std::string_view a, std::string_view b);
+
+/// Name comparison of the tables: trimmed, ignoring the case of A-Z.
+bool Same_Name(std::string_view a, std::string_view b);
+
+/// Decodes the bytes of a text file to UTF-8. A byte-order mark decides (UTF-8,
+/// UTF-16 LE, UTF-16 BE); without one, valid UTF-8 stays UTF-8 and anything else
+/// is read as Windows-1252. The byte-order mark is not part of the result.
+std::string Decode_Text(std::string_view bytes);
+
+/// Splits a text into lines: CR LF, LF and CR each end a line. A final line
+/// terminator does not add an empty line.
+std::vector<std::string> Split_Lines(std::string_view text);
+
+/// Reads a whole file as bytes. Empty optional (and a message) when it cannot.
+std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path,
+                                           std::string* error = nullptr);
+
+/// Reads a text file, decodes it and splits it into lines.
+std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::path& path,
+                                                        std::string* error = nullptr);
+
+/// Converts a Windows-1252 byte string to UTF-8.
+std::string Cp1252_To_Utf8(std::string_view bytes);
+
+/// True when the bytes are well-formed UTF-8.
+bool Is_Valid_Utf8(std::string_view bytes);
+
+} // namespace kt

@@ -1,0 +1,38 @@
+#pragma once
+// XML reading and writing shared by every file format of the program.
+
+#include <filesystem>
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace kt {
+
+/// Loads an XML file. On failure returns false and sets `error` to a message
+/// naming the file, the parser's description and the line and column.
+/// A missing file gives false with `missing` set (when given).
+bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, std::string& error,
+                   bool* missing = nullptr);
+
+/// Loads XML from memory, with the same error message (the name is for it only).
+bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& error,
+                   const std::string& name = "XML");
+
+/// The first node of the document whatever its kind or name, as the original
+/// files are read: for a well-formed file that is the root element unless a
+/// comment or processing instruction comes first.
+pugi::xml_node First_Node(const pugi::xml_document& doc);
+
+/// The document as written by the program: UTF-8, no XML declaration, two-blank
+/// indentation.
+std::string Xml_To_String(const pugi::xml_document& doc);
+
+/// Writes the document atomically (see Write_File_Atomic).
+bool Save_Xml_File(const pugi::xml_document& doc, const std::filesystem::path& path,
+                   std::string* error = nullptr);
+
+/// The text of the child element `name` of `parent` when it holds only text
+/// (or nothing); empty optional when the element is missing or holds an element.
+std::optional<std::string> Child_Text(const pugi::xml_node& parent, const char* name);
+
+} // namespace kt
