@@ -2,6 +2,7 @@
 // XML reading and writing shared by every file format of the program.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <pugixml.hpp>
