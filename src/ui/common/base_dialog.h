@@ -1,0 +1,85 @@
+#pragma once
+// The base of every dialog window: the common look and the text table.
+//
+// Look: background RGB 248, 247, 237; a 69-pixel title panel P_Title across the
+// top with the software code (L_SW_Code, large grey letters) and the window's
+// description under it (L_SW_Desc); a 40-pixel button panel P_Button across the
+// bottom. A window places its own controls in pixels (setGeometry, client
+// coordinates) and sizes itself with Set_Client_Size, which also keeps the two
+// panels across the full width.
+//
+// Texts: a window declares once which control shows which text of the text
+// table (Bind_Text, Bind_Hint, Bind_Setter); Set_Lang applies them all, at
+// creation and again after every change of language.
+//
+// Showing: Run() calls FormShow() (reload the window's values; false when they
+// cannot be loaded, after the window has shown the error) and then runs the
+// window modally, centred on the screen. Tests call FormShow() and show().
+
+#include <functional>
+#include <vector>
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace kt::ui {
+
+inline constexpr int Title_Panel_Height = 69;
+inline constexpr int Button_Panel_Height = 40;
+inline QColor Window_Color() {
+    return QColor(248, 247, 237);
+}
+
+class TF_Base_Dialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Base_Dialog(QWidget* parent = nullptr);
+
+    /// The software code that new windows show in L_SW_Code; "KT30418" until
+    /// the program sets it at start.
+    static void Set_Default_SW_Code(const QString& code);
+    static QString Default_SW_Code();
+
+    /// Applies every declared text of the current text table.
+    virtual void Set_Lang();
+
+    /// Loads the window's values before each showing; false when the window
+    /// must not open (the window has shown why).
+    virtual bool FormShow() { return true; }
+
+    /// FormShow, then the modal run centred on the screen; Rejected when
+    /// FormShow refused.
+    int Run();
+
+    QWidget* P_Title;
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QWidget* P_Button;
+
+protected:
+    /// The text `index` goes to `w`: the window title for the window itself,
+    /// the title of a group box, the text of a label, button or check box.
+    void Bind_Text(QWidget* w, int index);
+    /// The text `index` becomes the tool tip (hint) of `w`.
+    void Bind_Hint(QWidget* w, int index);
+    /// Any other use of a text (column headers, list items...).
+    void Bind_Setter(std::function<void(const QString&)> set, int index);
+
+    /// Fixed client size; the title and button panels follow the width.
+    void Set_Client_Size(int width, int height);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Text_Binding {
+        std::function<void(const QString&)> Set;
+        int Index;
+    };
+    std::vector<Text_Binding> texts_;
+};
+
+} // namespace kt::ui
