@@ -41,8 +41,8 @@ template <typename Int> std::optional<Int> Convert(std::string_view s) {
     }
     // Accumulate as an unsigned magnitude; the negative range is one larger.
     using U = std::make_unsigned_t<Int>;
-    const U limit = negative ? U(std::numeric_limits<Int>::max()) + 1u
-                             : U(std::numeric_limits<Int>::max());
+    const U limit =
+        negative ? U(std::numeric_limits<Int>::max()) + 1u : U(std::numeric_limits<Int>::max());
     U value = 0;
     for (; i < s.size(); ++i) {
         const int d = Digit_Value(s[i], base);

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iconv.h>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kt {
 
@@ -20,7 +20,9 @@ std::string_view Trim_View(std::string_view text) {
     return text.substr(b, e - b);
 }
 
-std::string Trim(std::string_view text) { return std::string(Trim_View(text)); }
+std::string Trim(std::string_view text) {
+    return std::string(Trim_View(text));
+}
 
 std::string Upper_Ascii(std::string_view text) {
     std::string r(text);
@@ -119,38 +121,6 @@ void Append_Utf8(std::string& out, unsigned cp) {
     }
 }
 
-/// Converts with iconv; undecodable input becomes U+FFFD rather than an error.
-std::string Iconv_To_Utf8(std::string_view bytes, const char* from, std::size_t unit) {
-    std::string out;
-    iconv_t cd = ::iconv_open("UTF-8", from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return out;
-    }
-    out.reserve(bytes.size() * 2);
-    char buffer[4096];
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t in_left = bytes.size();
-    while (in_left > 0) {
-        char* o = buffer;
-        std::size_t o_left = sizeof buffer;
-        const std::size_t r = ::iconv(cd, &in, &in_left, &o, &o_left);
-        out.append(buffer, sizeof buffer - o_left);
-        if (r == static_cast<std::size_t>(-1)) {
-            if (errno == E2BIG) {
-                continue;
-            }
-            // Invalid or truncated sequence: replace one unit and go on.
-            out += "\xEF\xBF\xBD";
-            const std::size_t skip = std::min(unit, in_left);
-            in += skip;
-            in_left -= skip;
-            ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    ::iconv_close(cd);
-    return out;
-}
-
 } // namespace
 
 std::string Cp1252_To_Utf8(std::string_view bytes) {
@@ -175,15 +145,72 @@ std::string Cp1252_To_Utf8(std::string_view bytes) {
     return out;
 }
 
+std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    const auto unit_at = [&](std::size_t i) -> unsigned {
+        const unsigned b0 = static_cast<unsigned char>(bytes[i]);
+        const unsigned b1 = static_cast<unsigned char>(bytes[i + 1]);
+        return big_endian ? (b0 << 8) | b1 : (b1 << 8) | b0;
+    };
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i + 1 < n) {
+        const unsigned u = unit_at(i);
+        i += 2;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
+            const unsigned low = unit_at(i);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                i += 2;
+                Append_Utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                continue;
+            }
+        }
+        // A surrogate without its partner is not a character.
+        Append_Utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+    }
+    if (i < n) {
+        Append_Utf8(out, 0xFFFD); // odd final byte
+    }
+    return out;
+}
+
+std::string Sanitize_Utf8(std::string_view bytes) {
+    if (Is_Valid_Utf8(bytes)) {
+        return std::string(bytes);
+    }
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // The longest well-formed sequence starting here, else one replaced byte.
+        std::size_t len = 0;
+        for (std::size_t k = 1; k <= 4 && i + k <= bytes.size(); ++k) {
+            if (Is_Valid_Utf8(bytes.substr(i, k))) {
+                len = k;
+                break;
+            }
+        }
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(bytes.substr(i, len));
+            i += len;
+        }
+    }
+    return out;
+}
+
 std::string Decode_Text(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        return std::string(bytes.substr(3));
+        return Sanitize_Utf8(bytes.substr(3));
     }
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
-        return Iconv_To_Utf8(bytes.substr(2), "UTF-16LE", 2);
+        return Utf16_To_Utf8(bytes.substr(2), false);
     }
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
-        return Iconv_To_Utf8(bytes.substr(2), "UTF-16BE", 2);
+        return Utf16_To_Utf8(bytes.substr(2), true);
     }
     if (Is_Valid_Utf8(bytes)) {
         return std::string(bytes);
@@ -216,22 +243,44 @@ std::vector<std::string> Split_Lines(std::string_view text) {
 }
 
 std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto fail = [&](int err) -> std::optional<std::string> {
         if (error) {
-            *error = "Cannot open \"" + path.string() + "\": " + std::strerror(errno);
+            *error = "Cannot read \"" + path.string() + "\": " + std::strerror(err);
         }
         return std::nullopt;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return fail(errno);
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) {
-        if (error) {
-            *error = "Cannot read \"" + path.string() + "\"";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return fail(err);
+    }
+    std::string data;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        data.reserve(static_cast<std::size_t>(st.st_size));
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) {
+            break;
         }
-        return std::nullopt;
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int err = errno;
+            ::close(fd);
+            return fail(err);
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
     }
-    return std::move(s).str();
+    ::close(fd);
+    return data;
 }
 
 std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::path& path,

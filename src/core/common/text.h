@@ -24,14 +24,25 @@ bool Same_Name(std::string_view a, std::string_view b);
 
 /// Decodes the bytes of a text file to UTF-8. A byte-order mark decides (UTF-8,
 /// UTF-16 LE, UTF-16 BE); without one, valid UTF-8 stays UTF-8 and anything else
-/// is read as Windows-1252. The byte-order mark is not part of the result.
+/// is read as Windows-1252. The byte-order mark is not part of the result, and the
+/// result is always well-formed UTF-8 (bytes that cannot be decoded after a
+/// byte-order mark become U+FFFD).
 std::string Decode_Text(std::string_view bytes);
+
+/// Converts UTF-16 (without byte-order mark) to UTF-8. Surrogate pairs give one
+/// character; a lone surrogate or an odd final byte gives U+FFFD.
+std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian);
+
+/// The bytes as UTF-8, every byte that is not part of a well-formed sequence
+/// replaced by U+FFFD.
+std::string Sanitize_Utf8(std::string_view bytes);
 
 /// Splits a text into lines: CR LF, LF and CR each end a line. A final line
 /// terminator does not add an empty line.
 std::vector<std::string> Split_Lines(std::string_view text);
 
-/// Reads a whole file as bytes. Empty optional (and a message) when it cannot.
+/// Reads a whole file as bytes. Empty optional (and a message) when it cannot,
+/// also when the path names a folder.
 std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path,
                                            std::string* error = nullptr);
 

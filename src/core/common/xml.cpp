@@ -3,11 +3,55 @@
 #include "common/atomic_file.h"
 #include "common/text.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace kt {
 
 namespace {
+
+/// The encoding named by an XML declaration at the start of `text`, or empty.
+std::string Declared_Encoding(std::string_view text) {
+    if (text.substr(0, 5) != "<?xml") {
+        return {};
+    }
+    const std::size_t end = text.find("?>");
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view decl = text.substr(0, end);
+    const std::size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t open = decl.find_first_of("\"'", at);
+    if (open == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t close = decl.find(decl[open], open + 1);
+    if (close == std::string_view::npos) {
+        return {};
+    }
+    return Upper_Ascii(decl.substr(open + 1, close - open - 1));
+}
+
+/// The file's bytes as UTF-8, so that the parser reads UTF-8 only and its error
+/// offsets count in the same text as the line and column reported.
+std::string To_Utf8(std::string_view bytes) {
+    // UTF-16 without byte-order mark, recognised by its first "<".
+    if (bytes.size() >= 2 && bytes[0] == '<' && bytes[1] == '\0') {
+        return Utf16_To_Utf8(bytes, false);
+    }
+    if (bytes.size() >= 2 && bytes[0] == '\0' && bytes[1] == '<') {
+        return Utf16_To_Utf8(bytes, true);
+    }
+    const std::string declared = Declared_Encoding(bytes);
+    if (declared == "ISO-8859-1" || declared == "ISO8859-1" || declared == "LATIN1" ||
+        declared == "LATIN-1" || declared == "WINDOWS-1252" || declared == "CP1252") {
+        return Cp1252_To_Utf8(bytes);
+    }
+    return Decode_Text(bytes);
+}
 
 std::string Parse_Error(const pugi::xml_parse_result& r, std::string_view text,
                         const std::string& name) {
@@ -15,10 +59,11 @@ std::string Parse_Error(const pugi::xml_parse_result& r, std::string_view text,
     std::size_t column = 1;
     const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(r.offset), text.size());
     for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
             ++line;
             column = 1;
-        } else {
+        } else if ((c & 0xC0) != 0x80) { // columns count characters, not bytes
             ++column;
         }
     }
@@ -31,10 +76,11 @@ std::string Parse_Error(const pugi::xml_parse_result& r, std::string_view text,
 
 bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& error,
                    const std::string& name) {
+    const std::string utf8 = To_Utf8(text);
     const pugi::xml_parse_result r =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+        doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!r) {
-        error = Parse_Error(r, text, name);
+        error = Parse_Error(r, utf8, name);
         doc.reset();
         return false;
     }
@@ -61,7 +107,9 @@ bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, s
     return Load_Xml_Text(*bytes, doc, error, path.string());
 }
 
-pugi::xml_node First_Node(const pugi::xml_document& doc) { return doc.first_child(); }
+pugi::xml_node First_Node(const pugi::xml_document& doc) {
+    return doc.first_child();
+}
 
 std::string Xml_To_String(const pugi::xml_document& doc) {
     std::ostringstream s;

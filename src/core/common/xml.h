@@ -16,12 +16,16 @@ bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, s
                    bool* missing = nullptr);
 
 /// Loads XML from memory, with the same error message (the name is for it only).
+/// The bytes are decoded first: a byte-order mark (UTF-8, UTF-16), UTF-16 without
+/// one, a declared ISO-8859-1 or Windows-1252, and otherwise UTF-8, where bytes that
+/// are not UTF-8 are read as Windows-1252 (see Decode_Text). Every text of the
+/// document is therefore UTF-8.
 bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& error,
                    const std::string& name = "XML");
 
-/// The first node of the document whatever its kind or name, as the original
-/// files are read: for a well-formed file that is the root element unless a
-/// comment or processing instruction comes first.
+/// The first node of the document whatever its name. Comments, processing
+/// instructions and the declaration are not kept when loading, so for a loaded
+/// file this is the root element.
 pugi::xml_node First_Node(const pugi::xml_document& doc);
 
 /// The document as written by the program: UTF-8, no XML declaration, two-blank
