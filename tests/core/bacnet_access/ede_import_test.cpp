@@ -1,0 +1,340 @@
+#include "bacnet_access/ede_import.h"
+
+#include "bacnet_access/code_tables.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "texts/text_table.h"
+
+namespace kt {
+namespace {
+
+using test::Shared_Fixture;
+using test::Temp_Dir;
+using test::Write_File;
+
+const std::string Header = "# Proposal_Engineering-Data-Exchange - B.I.G.-EU\n"
+                           "PROJECT_NAME;Test\n"
+                           "VERSION_OF_REFERENCEFILE;1\n"
+                           "TIMESTAMP_OF_LAST_CHANGE;today\n"
+                           "AUTHOR_OF_LAST_CHANGE;me\n"
+                           "VERSION_OF_LAYOUT;2.2\n";
+const std::string Marker = "#mandatory;mandatory;mandatory;mandatory;mandatory;optional\n";
+const std::string Captions = "# keyname;device obj.-instance;object-name;object-type;...\n";
+
+std::vector<TBACnet_Var> Read(const std::string& bytes, bool ok = true) {
+    std::vector<TBACnet_Var> list;
+    std::string error;
+    EXPECT_EQ(Read_EDE_Bytes(bytes, list, error), ok) << error;
+    EXPECT_EQ(error.empty(), ok);
+    return list;
+}
+
+std::vector<int> Instances(const std::vector<TBACnet_Var>& list) {
+    std::vector<int> r;
+    for (const auto& v : list) {
+        r.push_back(v.object_instance);
+    }
+    return r;
+}
+
+TEST(EDE_Split, Sixteen_Fields_Trailing_Semicolon_And_Short_Lines) {
+    auto f = Split_EDE_Line("k; 1 ;n;0;5;d;p;mi;ma;Y;N;hi;lo;st;62;vendor");
+    EXPECT_EQ(f[1], "1");
+    EXPECT_EQ(f[9], "Y");
+    EXPECT_EQ(f[14], "62");
+    EXPECT_EQ(f[15], "vendor");
+    f = Split_EDE_Line("k;1;n;0;5;d;p;mi;ma;Y;N;hi;lo;st;62;vendor ;");
+    EXPECT_EQ(f[15], "vendor");
+    // More than 16 fields: the rest stays in field 16.
+    f = Split_EDE_Line("k;1;n;0;5;d;p;mi;ma;Y;N;hi;lo;st;62;v1;v2");
+    EXPECT_EQ(f[15], "v1;v2");
+    // Only the mandatory fields: the instance stays in field 5.
+    f = Split_EDE_Line("k;1;n;0;5");
+    EXPECT_EQ(f[3], "0");
+    EXPECT_EQ(f[4], "5");
+    EXPECT_EQ(f[15], "");
+    f = Split_EDE_Line("k;1;n;0;5;");
+    EXPECT_EQ(f[4], "5");
+    EXPECT_EQ(f[5], "");
+    EXPECT_EQ(f[15], "");
+    f = Split_EDE_Line("k;1;n;0;5;desc");
+    EXPECT_EQ(f[5], "desc");
+    EXPECT_EQ(f[15], "");
+    f = Split_EDE_Line("lonely");
+    EXPECT_EQ(f[0], "lonely");
+}
+
+TEST(EDE_Read, Marker_At_Line_6_Or_Further_Down) {
+    const std::string objects = "a;1;A;0;10;desc a\n"
+                                "b;1;B;3;11;desc b\n";
+    // Standard layout: marker at line 6, captions at 7, data from 8.
+    EXPECT_EQ(Instances(Read(Header + Marker + Captions + objects)), (std::vector<int>{10, 11}));
+    // Marker at line 9 (three more lines before it): data from line 11.
+    const std::string late = Header + "x\ny\nz\n" + Marker + Captions + objects;
+    EXPECT_EQ(Instances(Read(late)), (std::vector<int>{10, 11}));
+    // A second marker further down moves the start two lines below it.
+    const std::string twice = late + "# mandatory second\nc;1;C;0;12\nd;1;D;0;13\n";
+    EXPECT_EQ(Instances(Read(twice)), (std::vector<int>{13}));
+    // With the marker at line 6, a later marker line does not matter.
+    const std::string first = Header + Marker + Captions + objects + "# mandatory\nc;1;C;0;12\n";
+    EXPECT_EQ(Instances(Read(first)), (std::vector<int>{10, 11, 12}));
+    // "Mandatory" must be lower case; without a marker there are no objects.
+    EXPECT_TRUE(Read(Header + "# Mandatory\n" + Captions + objects).empty());
+}
+
+TEST(EDE_Read, Short_Files_Are_Refused) {
+    Read("", false);
+    Read("1\n2\n3\n4\n5\n6\n", false);
+    Read("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n\r\n", true); // seven lines, the last empty
+    std::vector<TBACnet_Var> list(3);
+    std::string error;
+    Temp_Dir dir;
+    Write_File(dir / "short.csv", "a\nb\n");
+    EXPECT_FALSE(Load_EDE_File(dir / "short.csv", list, error));
+    EXPECT_TRUE(list.empty());
+    EXPECT_NE(error.find("short.csv"), std::string::npos);
+    EXPECT_FALSE(Load_EDE_File(dir / "none.csv", list, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(EDE_Read, Fields_Types_And_Marks) {
+    const std::string objects = "dev;1;Dev;8;1;device\n"            // device: dropped
+                                "piv;1;Piv;48;2;positive;;;;N;Y\n"  // kept
+                                "bo;1;Bo;4;3;output;;;;y;n;;;;;v\n" // commandable
+                                "bad;1;Bad;x;4;type is no number\n" // dropped
+                                "   \n"                             // blank line
+                                "noinst;x;NoInst;0;;\n"             // instance -1
+                                "lsz;;Lsz;22;6;\"quoted; text\"\n"; // quotes stay as they are
+    const auto list = Read(Header + Marker + Captions + objects);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].object_type, 48);
+    EXPECT_EQ(list[0].object_name, "Piv");
+    EXPECT_FALSE(list[0].commandable);
+    EXPECT_TRUE(list[0].support_COV);
+    EXPECT_TRUE(list[0].import && list[0].read && !list[0].write);
+    EXPECT_EQ(list[1].keyname, "bo");
+    EXPECT_TRUE(list[1].commandable);
+    EXPECT_TRUE(list[1].write);
+    EXPECT_FALSE(list[1].support_COV);
+    EXPECT_EQ(list[1].vendor_specific_address, "v");
+    EXPECT_EQ(list[2].device_obj_instance, -1);
+    EXPECT_EQ(list[2].object_instance, -1);
+    EXPECT_EQ(list[3].description, "\"quoted");
+    EXPECT_EQ(list[3].present_value_default, "text\"");
+}
+
+TEST(EDE_Read, Encodings_And_Line_Ends) {
+    const std::string body = Header + Marker + Captions +
+                             "t;1;Temp\xE9rature;0;7;Fl\xFC"
+                             "ssig\n";
+    // Windows-1252 without byte-order mark.
+    auto list = Read(body);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].object_name, "Temp\xC3\xA9rature");
+    EXPECT_EQ(list[0].description, "Fl\xC3\xBCssig");
+    // UTF-8 with byte-order mark and CR LF line ends.
+    std::string crlf =
+        "\xEF\xBB\xBF" + Header + Marker + Captions + "t;1;Gr\xC3\xBC\xC3\x9F;0;7;d;\n";
+    std::string converted;
+    for (char c : crlf) {
+        if (c == '\n') {
+            converted += '\r';
+        }
+        converted += c;
+    }
+    list = Read(converted);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].object_name, "Gr\xC3\xBC\xC3\x9F");
+    EXPECT_EQ(list[0].description, "d");
+    // UTF-16 LE with byte-order mark.
+    const std::string ascii = Header + Marker + Captions + "t;1;N;2;9;d\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ascii) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    list = Read(utf16);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].object_instance, 9);
+}
+
+TEST(EDE_Read, Big_Eu_Example) {
+    const auto path = Shared_Fixture("ede/big-eu-2.2-example_EDE.csv");
+    if (path.empty()) {
+        GTEST_SKIP() << "third-party EDE samples absent";
+    }
+    std::vector<TBACnet_Var> list;
+    std::string error;
+    ASSERT_TRUE(Load_EDE_File(path, list, error)) << error;
+    // Seven objects, the device object (type 8) dropped.
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(list[0].keyname, "Building03Room15Temperature");
+    EXPECT_EQ(list[0].object_type, 0);
+    EXPECT_EQ(list[0].object_instance, 4123);
+    EXPECT_EQ(list[0].device_obj_instance, 10);
+    EXPECT_EQ(list[0].vendor_specific_address, "T1.128.15");
+    EXPECT_EQ(list[1].object_name, "Damper");
+    EXPECT_TRUE(list[1].commandable);
+    EXPECT_TRUE(list[1].write);
+    EXPECT_FALSE(list[0].write);
+    EXPECT_EQ(list[4].object_type, 14);
+    EXPECT_EQ(list[4].stete_text_reference, "35");
+    EXPECT_EQ(list[5].object_instance, 1000);
+}
+
+TEST(EDE_Read, Desigo_Style_Export) {
+    const auto path = Shared_Fixture("ede/desigo-style_EDE.csv");
+    if (path.empty()) {
+        GTEST_SKIP() << "third-party EDE samples absent";
+    }
+    std::vector<TBACnet_Var> list;
+    std::string error;
+    ASSERT_TRUE(Load_EDE_File(path, list, error)) << error;
+    // The "# mandatory" marker is line 4: data from line 6. Of the 202 objects the
+    // device, programs, logs, schedules, calendars and proprietary types are dropped.
+    EXPECT_EQ(list.size(), 150u);
+    for (const auto& v : list) {
+        EXPECT_NE(Object_Type_Name(v.object_type), std::nullopt) << v.keyname;
+        EXPECT_GE(v.object_instance, 0) << v.keyname;
+        EXPECT_FALSE(v.commandable) << v.keyname; // field 10 holds other data in this export
+    }
+    EXPECT_EQ(list[0].keyname, "Infra'AsSta");
+    EXPECT_EQ(list[0].object_type, 19);
+    EXPECT_EQ(list[0].object_instance, 4186111);
+    const auto umlaut = std::find_if(list.begin(), list.end(), [](const TBACnet_Var& v) {
+        return v.description.find("\xC3\xBC") != std::string::npos; // ü
+    });
+    EXPECT_NE(umlaut, list.end());
+}
+
+// ---- Appending -----------------------------------------------------------------
+
+TBACnet_Var Var(int type, int instance, const std::string& name, bool commandable = false) {
+    TBACnet_Var v;
+    v.object_type = type;
+    v.object_instance = instance;
+    v.object_name = name;
+    v.description = "d " + name;
+    v.commandable = commandable;
+    v.write = commandable;
+    return v;
+}
+
+TEST(EDE_Append, Positions_Advance_By_NByte) {
+    Access_Table read(Access_Kind::Read);
+    Access_Table write(Access_Kind::Write);
+    const std::vector<TBACnet_Var> list{Var(0, 1, "ai"), Var(3, 2, "bi"), Var(46, 3, "lav", true)};
+    const auto r = Append_EDE_Objects(list, "192.168.0.9", 0, read, write);
+    EXPECT_EQ(r.read_added, 3);
+    EXPECT_EQ(r.write_added, 1);
+    EXPECT_EQ(r.Left_Out(), 0);
+    const std::vector<std::string> expected_read[] = {
+        {"Y", "192.168.0.9", "Analog Input", "1", "Present Value (85)", "4", "N", "", "", "",
+         "1000", "0", "0", "0", "N", "N", "", "ai - d ai"},
+        {"Y", "192.168.0.9", "Binary Input", "2", "Present Value (85)", "1", "N", "", "", "",
+         "1000", "0", "4", "0", "N", "N", "", "bi - d bi"},
+        {"Y", "192.168.0.9", "Large Analog Value", "3", "Present Value (85)", "8", "N", "", "", "",
+         "1000", "0", "5", "0", "N", "N", "", "lav - d lav"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read.Row_Cells(i), expected_read[i]) << "read row " << i + 1;
+    }
+    EXPECT_EQ(read.Content_Rows(0), 3);
+    const std::vector<std::string> expected_write{"Y",
+                                                  "192.168.0.9",
+                                                  "Large Analog Value",
+                                                  "Double",
+                                                  "3",
+                                                  "Present Value (85)",
+                                                  "0",
+                                                  "8",
+                                                  "N",
+                                                  "",
+                                                  "",
+                                                  "",
+                                                  "N",
+                                                  "N",
+                                                  "1000",
+                                                  "0",
+                                                  "0",
+                                                  "0",
+                                                  "N",
+                                                  "N",
+                                                  "",
+                                                  "lav - d lav"};
+    EXPECT_EQ(write.Row_Cells(0), expected_write);
+    EXPECT_EQ(write.Content_Rows(0), 1);
+}
+
+TEST(EDE_Append, Append_Row_And_Next_Position_Of_A_Filled_Table) {
+    Access_Table read(Access_Kind::Read);
+    Access_Table write(Access_Kind::Write);
+    auto fill = [&](int row, const char* device, const char* position, const char* nbyte) {
+        read.Cell(row, Read_Col::Device) = device;
+        read.Cell(row, Read_Col::Position) = position;
+        read.Cell(row, Read_Col::NumByte) = nbyte;
+    };
+    fill(0, "10.0.0.1", "10", "4");
+    fill(1, "10.0.0.1", "0", "2");
+    fill(2, "10.0.0.1", "x", "100"); // not a number: not counted
+    fill(4, "10.0.0.1", "500", "4"); // beyond the first free row: still counted
+    fill(5, "10.0.0.1", "1", "1");
+    const Append_Point p = Find_Append_Point(read, 0);
+    EXPECT_EQ(p.row, 3);
+    EXPECT_EQ(p.position, 504);
+    fill(4, "10.0.0.1", "-5", "4");
+    EXPECT_EQ(Find_Append_Point(read, 0).position, 14);
+    // Rows 4, 5, 6 (0-based 3, 4, 5) are overwritten.
+    const auto r = Append_EDE_Objects({Var(0, 1, "a"), Var(0, 2, "b"), Var(0, 3, "c")}, "10.0.0.2",
+                                      0, read, write);
+    EXPECT_EQ(r.first_read_row, 3);
+    EXPECT_EQ(read.Cell(3, Read_Col::Position), "14");
+    EXPECT_EQ(read.Cell(4, Read_Col::Position), "18");
+    EXPECT_EQ(read.Cell(5, Read_Col::Instance), "3");
+    EXPECT_EQ(read.Cell(5, Read_Col::Position), "22");
+    EXPECT_EQ(read.Content_Rows(0), 6);
+}
+
+TEST(EDE_Append, Marks_And_Overflow) {
+    Access_Table read(Access_Kind::Read);
+    Access_Table write(Access_Kind::Write);
+    std::vector<TBACnet_Var> list;
+    for (int i = 0; i < 6; ++i) {
+        list.push_back(Var(4, i, "bo" + std::to_string(i), true));
+    }
+    list[1].import = false;
+    list[2].read = false;
+    list[3].write = false;
+    for (int r = 0; r < Access_Row_Count - 2; ++r) {
+        read.Cell(r, Read_Col::Device) = "1.1.1.1";
+    }
+    const auto result = Append_EDE_Objects(list, "1.1.1.2", 0, read, write);
+    // Read: objects 0, 3, 4, 5 are marked; two rows are free.
+    EXPECT_EQ(result.read_added, 2);
+    EXPECT_EQ(result.read_left_out, 2);
+    EXPECT_EQ(read.Cell(510, Read_Col::Instance), "0");
+    EXPECT_EQ(read.Cell(511, Read_Col::Instance), "3");
+    // Write: objects 0, 2, 4, 5.
+    EXPECT_EQ(result.write_added, 4);
+    EXPECT_EQ(result.write_left_out, 0);
+    EXPECT_EQ(write.Cell(1, Write_Col::Instance), "2");
+    EXPECT_EQ(write.Cell(3, Write_Col::Position), "3");
+    EXPECT_EQ(write.Content_Rows(0), 4);
+}
+
+TEST(EDE_Append, Device_Address_Check) {
+    EXPECT_EQ(Check_EDE_Device_Address("192.168.0.1", 0), 0);
+    EXPECT_EQ(Check_EDE_Device_Address("192.168.0", 0), 716);
+    EXPECT_EQ(Check_EDE_Device_Address("192.168.0.1 ", 0), 716);
+    EXPECT_EQ(Check_EDE_Device_Address("254", 1), 0);
+    EXPECT_EQ(Check_EDE_Device_Address("255", 1), 717);
+    EXPECT_EQ(Check_EDE_Device_Address("", 1), 717);
+    EXPECT_EQ(Check_EDE_Device_Address("", 2), 0);
+}
+
+} // namespace
+} // namespace kt
