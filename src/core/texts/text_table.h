@@ -1,9 +1,14 @@
 #pragma once
 // The process-wide table of the 2700 user-interface texts: built-in English
 // texts, overridden entry by entry by the chosen language file.
+//
+// A language file is a text file of lines "STR<index> = <text>". Lines that do
+// not begin with "STR" are ignored; "/#/" starts a comment; a text whose
+// leading or trailing blanks matter is written between two pilcrows (U+00B6).
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kt {
@@ -14,12 +19,19 @@ class Text_Table {
 public:
     /// Empties the table and appends the 2700 built-in English texts.
     void Load_Default_Texts();
-    /// Applies one language file; unreadable files and bad lines are skipped.
-    void Load_Lang_File(const std::filesystem::path& path);
+    /// Applies one language file. Bad lines are skipped silently; false (and a
+    /// message in `error`) only when the file cannot be read at all.
+    bool Load_Lang_File(const std::filesystem::path& path, std::string* error = nullptr);
     /// Applies the lines of a language file that is already decoded to UTF-8.
     void Apply_Lang_Lines(const std::vector<std::string>& lines);
+    /// Applies one line; false when the line is ignored.
+    bool Apply_Lang_Line(std::string_view line);
+    /// Built-in texts, then `<language_dir>/<language_name>.lng` when it exists;
+    /// otherwise `language_name` becomes "English" and English.lng is applied
+    /// when present.
+    void Load_Language(const std::filesystem::path& language_dir, std::string& language_name);
 
-    /// The text at `index`; an empty text outside 0..size()-1.
+    /// The text at `index`; an empty text outside 0..Size()-1.
     const std::string& Text(int index) const;
     int Size() const { return static_cast<int>(texts_.size()); }
 
@@ -31,11 +43,11 @@ private:
 Text_Table& Texts();
 
 /// Lookup in the process-wide table.
-inline const std::string& Txt(int index) { return Texts().Text(index); }
+inline const std::string& Txt(int index) {
+    return Texts().Text(index);
+}
 
-/// Chooses and loads the language: built-in texts, then
-/// `<language_dir>/<language_name>.lng` when it exists; otherwise
-/// `language_name` becomes "English" and English.lng is applied when present.
+/// `Load_Language` on the process-wide table.
 void Load_Language(const std::filesystem::path& language_dir, std::string& language_name);
 
 } // namespace kt

@@ -1,0 +1,140 @@
+#include "texts/text_table.h"
+
+#include "common/convert.h"
+#include "common/text.h"
+
+#include <system_error>
+
+namespace kt {
+
+namespace {
+
+// The built-in English texts: English.lng, compiled in.
+const unsigned char Builtin_Lng[] = {
+#include "builtin_texts_data.inc"
+};
+
+constexpr std::string_view Pilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
+constexpr std::string_view Comment_Mark = "/#/";
+const std::string Empty_Text;
+
+/// A language name that names a file inside the language folder: no folder
+/// separators, so a stored name can never lead the loader elsewhere.
+bool Is_Plain_Name(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool Is_Language_File(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+void Text_Table::Load_Default_Texts() {
+    static const std::vector<std::string> builtin = [] {
+        Text_Table table;
+        table.texts_.assign(Text_Count, " ");
+        const std::string_view bytes(reinterpret_cast<const char*>(Builtin_Lng),
+                                     sizeof(Builtin_Lng));
+        table.Apply_Lang_Lines(Split_Lines(Decode_Text(bytes)));
+        return std::move(table.texts_);
+    }();
+    texts_ = builtin;
+}
+
+bool Text_Table::Apply_Lang_Line(std::string_view line) {
+    const std::string s = Trim(line);
+    if (s.compare(0, 3, "STR") != 0) {
+        return false;
+    }
+    // The index lies between "STR" and the character just before the first
+    // "=": "STR18 = x" gives "18", and "STR12=x" gives "1".
+    const std::size_t eq = s.find('=');
+    std::string_view index_text;
+    if (eq != std::string::npos && eq > 3) {
+        std::size_t end = eq - 1; // first byte of the character before "="
+        while (end > 3 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        if (end > 3) {
+            index_text = std::string_view(s).substr(3, end - 3);
+        }
+    }
+    const auto index = Try_Str_To_Int(Trim_View(index_text));
+    if (!index || *index < 0 || *index >= Text_Count) {
+        return false;
+    }
+    std::string t = Trim(std::string_view(s).substr(eq + 1));
+    if (t.empty()) {
+        return false;
+    }
+    if (const std::size_t c = t.find(Comment_Mark); c != std::string::npos) {
+        t = Trim(std::string_view(t).substr(0, c));
+        if (t.empty()) {
+            return false;
+        }
+    }
+    if (t.compare(0, Pilcrow.size(), Pilcrow) == 0) {
+        t.erase(0, Pilcrow.size());
+    }
+    if (const std::size_t p = t.find(Pilcrow); p != std::string::npos) {
+        t.erase(p);
+    }
+    if (static_cast<int>(texts_.size()) < Text_Count) {
+        texts_.resize(Text_Count, " ");
+    }
+    texts_[static_cast<std::size_t>(*index)] = std::move(t);
+    return true;
+}
+
+void Text_Table::Apply_Lang_Lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        Apply_Lang_Line(line);
+    }
+}
+
+bool Text_Table::Load_Lang_File(const std::filesystem::path& path, std::string* error) {
+    const auto lines = Read_Text_Lines(path, error);
+    if (!lines) {
+        return false;
+    }
+    Apply_Lang_Lines(*lines);
+    return true;
+}
+
+void Text_Table::Load_Language(const std::filesystem::path& language_dir,
+                               std::string& language_name) {
+    Load_Default_Texts();
+    if (Is_Plain_Name(language_name)) {
+        const std::filesystem::path chosen = language_dir / (language_name + ".lng");
+        if (Is_Language_File(chosen)) {
+            Load_Lang_File(chosen);
+            return;
+        }
+    }
+    language_name = "English";
+    const std::filesystem::path english = language_dir / "English.lng";
+    if (Is_Language_File(english)) {
+        Load_Lang_File(english);
+    }
+}
+
+const std::string& Text_Table::Text(int index) const {
+    if (index < 0 || index >= Size()) {
+        return Empty_Text;
+    }
+    return texts_[static_cast<std::size_t>(index)];
+}
+
+Text_Table& Texts() {
+    static Text_Table table;
+    return table;
+}
+
+void Load_Language(const std::filesystem::path& language_dir, std::string& language_name) {
+    Texts().Load_Language(language_dir, language_name);
+}
+
+} // namespace kt
