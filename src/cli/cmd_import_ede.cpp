@@ -1,0 +1,231 @@
+// import-ede EDE_FILE PROJECT_DIR --device ADDRESS: appends the objects of an EDE
+// file to the BACnet read and write tables of a configuration, as the import window
+// of the access dialog followed by its OK does, and saves the tables when they pass
+// validation.
+
+#include "command.h"
+
+#include "bacnet_access/access_tables.h"
+#include "bacnet_access/code_tables.h"
+#include "bacnet_access/ede_import.h"
+#include "bacnet_access/validation.h"
+#include "common/convert.h"
+#include "common/text.h"
+#include "texts/text_table.h"
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <utility>
+
+namespace kt::cli {
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: import-ede EDE_FILE PROJECT_DIR --device ADDRESS [--only TYPE:INSTANCE,...]\n"
+    "                  [--no-read] [--no-write] [--list]\n"
+    "  --device ADDRESS  IP address (BACnet/IP) or MAC address 0..254 (MS/TP) of the device\n"
+    "  --only LIST       import only these objects, e.g. 0:4123,3:4711 (object type number\n"
+    "                    and instance); without it every object of the file is imported\n"
+    "  --no-read         add no row to the read table\n"
+    "  --no-write        add no row to the write table (by default commandable objects\n"
+    "                    are added to it as well)\n"
+    "  --list            only list the objects of the file with their marks\n";
+
+struct Options {
+    std::string ede_file;
+    std::string project_dir;
+    std::optional<std::string> device;
+    std::optional<std::string> only;
+    bool no_read = false;
+    bool no_write = false;
+    bool list = false;
+};
+
+bool Parse(const Args& args, Options& o, std::ostream& err) {
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--device" || a == "--only") {
+            if (i + 1 >= args.size()) {
+                err << "import-ede: " << a << " needs a value\n";
+                return false;
+            }
+            (a == "--device" ? o.device : o.only) = args[++i];
+        } else if (a == "--no-read") {
+            o.no_read = true;
+        } else if (a == "--no-write") {
+            o.no_write = true;
+        } else if (a == "--list") {
+            o.list = true;
+        } else if (a.starts_with("--")) {
+            err << "import-ede: unknown option " << a << "\n";
+            return false;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != (o.list ? 1u : 2u) && positional.size() != 2u) {
+        return false;
+    }
+    o.ede_file = positional[0];
+    if (positional.size() > 1) {
+        o.project_dir = positional[1];
+    }
+    if (!o.list && !o.device) {
+        err << "import-ede: --device is required\n";
+        return false;
+    }
+    return true;
+}
+
+/// "0:4123,3:4711" as (type, instance) pairs; empty optional when malformed.
+std::optional<std::set<std::pair<int, int>>> Parse_Only(std::string_view text) {
+    std::set<std::pair<int, int>> keys;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = Trim_View(text.substr(0, comma));
+        const std::size_t colon = item.find(':');
+        if (colon == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto type = Try_Str_To_Int(Trim_View(item.substr(0, colon)));
+        const auto instance = Try_Str_To_Int(Trim_View(item.substr(colon + 1)));
+        if (!type || !instance) {
+            return std::nullopt;
+        }
+        keys.emplace(*type, *instance);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return keys;
+}
+
+const char* Mark(bool b) {
+    return b ? "Y" : "N";
+}
+
+int Run_Import_EDE(const Args& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    if (!Parse(args, o, err)) {
+        err << Usage;
+        return Exit_Usage;
+    }
+    if (Texts().Size() == 0) {
+        Texts().Load_Default_Texts();
+    }
+
+    std::vector<TBACnet_Var> list;
+    std::string error;
+    if (!Load_EDE_File(o.ede_file, list, error)) {
+        err << "import-ede: " << error << "\n";
+        return Exit_Failure;
+    }
+
+    // The marks: as the import window starts, then narrowed by the options.
+    if (o.only) {
+        const auto keys = Parse_Only(*o.only);
+        if (!keys) {
+            err << "import-ede: --only expects TYPE:INSTANCE items separated by \",\"\n";
+            return Exit_Usage;
+        }
+        for (const auto& [type, instance] : *keys) {
+            const bool found = std::any_of(list.begin(), list.end(), [&](const TBACnet_Var& v) {
+                return v.object_type == type && v.object_instance == instance;
+            });
+            if (!found) {
+                err << "import-ede: the file lists no object " << type << ":" << instance << "\n";
+                return Exit_Failure;
+            }
+        }
+        for (TBACnet_Var& v : list) {
+            v.import = keys->count({v.object_type, v.object_instance}) > 0;
+        }
+    }
+    for (TBACnet_Var& v : list) {
+        v.read = v.read && !o.no_read;
+        v.write = v.write && !o.no_write;
+    }
+
+    if (o.list) {
+        out << "N;Import;Read;Write;Name;Object Type;Instance;Description;Commandable\n";
+        int n = 0;
+        for (const TBACnet_Var& v : list) {
+            out << ++n << ";" << Mark(v.import) << ";" << Mark(v.read) << ";" << Mark(v.write)
+                << ";" << v.object_name << ";" << v.object_type << ";" << v.object_instance << ";"
+                << v.description << ";" << Mark(v.commandable) << "\n";
+        }
+        out << list.size() << " objects\n";
+        return Exit_Ok;
+    }
+
+    const std::filesystem::path project_dir = o.project_dir;
+    if (!std::filesystem::is_directory(project_dir)) {
+        err << "import-ede: " << project_dir.string() << " is not a configuration folder\n";
+        return Exit_Failure;
+    }
+    BACnet_Access_Tables tables;
+    bool file_read = false;
+    const std::vector<std::string> messages = Load_BACnet_Access(project_dir, tables, &file_read);
+    if (!file_read) {
+        // Saving now would replace the user's file with the imported rows only.
+        err << "import-ede: " << messages.back() << "\n";
+        return Exit_Failure;
+    }
+    for (const std::string& m : messages) {
+        err << "import-ede: warning: " << m << "\n";
+    }
+
+    if (const int text = Check_EDE_Device_Address(*o.device, tables.App_BACnet_Type)) {
+        err << "import-ede: " << Txt(text) << "\n";
+        return Exit_Failure;
+    }
+
+    const EDE_Append_Result r =
+        Append_EDE_Objects(list, *o.device, tables.App_BACnet_Type, tables.read, tables.write);
+    if (r.read_left_out > 0) {
+        err << "import-ede: warning: " << r.read_left_out
+            << " objects left out of the read table (it has 512 rows)\n";
+    }
+    if (r.write_left_out > 0) {
+        err << "import-ede: warning: " << r.write_left_out
+            << " objects left out of the write table (it has 512 rows)\n";
+    }
+
+    const Access_Check check = Controllo_dati(tables.read, tables.write, tables.App_BACnet_Type);
+    if (!check.Passed()) {
+        err << "import-ede: nothing saved: " << check.message << "\n";
+        return Exit_Failure;
+    }
+    const std::filesystem::path file = project_dir / Access_File_Name;
+    if (!Save_Access_File(file, tables.read, tables.write, tables.App_BACnet_Type, error)) {
+        err << "import-ede: " << error << "\n";
+        return Exit_Failure;
+    }
+    out << "Read rows added: " << r.read_added;
+    if (r.read_added > 0) {
+        out << " (rows " << r.first_read_row + 1 << " to " << r.first_read_row + r.read_added
+            << ")";
+    }
+    out << "\nWrite rows added: " << r.write_added;
+    if (r.write_added > 0) {
+        out << " (rows " << r.first_write_row + 1 << " to " << r.first_write_row + r.write_added
+            << ")";
+    }
+    out << "\nSaved: " << file.string() << "\n";
+    return Exit_Ok;
+}
+
+const Registrar registrar({
+    "import-ede",
+    "import-ede EDE_FILE PROJECT_DIR --device ADDRESS [--only TYPE:INSTANCE,...] [--no-read] "
+    "[--no-write] [--list]",
+    "Append the objects of an EDE file to the BACnet read and write tables of a configuration "
+    "and save them after validation",
+    Run_Import_EDE,
+});
+
+} // namespace
+
+} // namespace kt::cli
