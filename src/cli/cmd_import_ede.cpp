@@ -45,7 +45,7 @@ struct Options {
 };
 
 bool Parse(const Args& args, Options& o, std::ostream& err) {
-    std::vector<std::string> positional;
+    int positional = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--device" || a == "--only") {
@@ -53,7 +53,8 @@ bool Parse(const Args& args, Options& o, std::ostream& err) {
                 err << "import-ede: " << a << " needs a value\n";
                 return false;
             }
-            (a == "--device" ? o.device : o.only) = args[++i];
+            std::optional<std::string>& value = a == "--device" ? o.device : o.only;
+            value.emplace(args[++i]);
         } else if (a == "--no-read") {
             o.no_read = true;
         } else if (a == "--no-write") {
@@ -63,16 +64,19 @@ bool Parse(const Args& args, Options& o, std::ostream& err) {
         } else if (a.starts_with("--")) {
             err << "import-ede: unknown option " << a << "\n";
             return false;
+        } else if (positional == 0) {
+            o.ede_file = a;
+            ++positional;
+        } else if (positional == 1) {
+            o.project_dir = a;
+            ++positional;
         } else {
-            positional.push_back(a);
+            return false;
         }
     }
-    if (positional.size() != (o.list ? 1u : 2u) && positional.size() != 2u) {
+    // PROJECT_DIR may be left out with --list only.
+    if (positional < (o.list ? 1 : 2)) {
         return false;
-    }
-    o.ede_file = positional[0];
-    if (positional.size() > 1) {
-        o.project_dir = positional[1];
     }
     if (!o.list && !o.device) {
         err << "import-ede: --device is required\n";
