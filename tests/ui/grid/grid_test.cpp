@@ -1,0 +1,306 @@
+// The grid engine: model, row operations, delegate and view keys.
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "common/recording_messages.h"
+#include "common/ui_text.h"
+#include "grid/grid_model.h"
+#include "grid/grid_ops.h"
+#include "grid/grid_view.h"
+#include "shell/app_state.h"
+#include "texts/text_table.h"
+
+using namespace kt::ui;
+
+namespace {
+
+// Enable (check box), Name, Kind (pick list), hidden Code, Flag (check box).
+std::vector<Grid_Column> Columns() {
+    std::vector<Grid_Column> c(5);
+    c[0].Header = "Enable";
+    c[0].Editor = Cell_Editor::Check_Box;
+    c[1].Header = "Name";
+    c[2].Header = "Kind";
+    c[2].Editor = Cell_Editor::Pick_List;
+    c[2].Items = {"A", "B", "C"};
+    c[3].Header = "Code";
+    c[3].Hidden = true;
+    c[4].Header = "Flag";
+    c[4].Editor = Cell_Editor::Check_Box;
+    return c;
+}
+
+QStringList Row(const Grid_Model& m, int r) {
+    return m.Row_Cells(r);
+}
+
+// Rows "Y", "n<r>", "A", "h<r>", "N" for every row.
+void Fill(Grid_Model& m) {
+    std::vector<QStringList> rows;
+    for (int r = 0; r < m.Row_Count(); ++r) {
+        rows.push_back({"Y", QString("n%1").arg(r), "A", QString("h%1").arg(r), "N"});
+    }
+    m.Load(rows);
+}
+
+} // namespace
+
+class Grid_Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { kt::Texts().Load_Default_Texts(); }
+    void init() {
+        kt::App().Row_Clipboard.clear();
+        kt::App().Enter_Jump = false;
+        kt::App().Auto_Size_Columns = false;
+    }
+
+    void model_passes_the_model_tester_through_every_operation() {
+        Grid_Model m(Columns(), 6);
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Fill(m);
+        Insert_Row(m, 2);
+        Delete_Row(m, 0);
+        QVERIFY(m.setData(m.index(1, 1), "x"));
+        QVERIFY(m.setData(m.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+        m.Undo_Stack()->undo();
+        m.Undo_Stack()->redo();
+        m.Reset_Rows(3);
+        QCOMPARE(m.rowCount(), 3);
+        QCOMPARE(m.headerData(2, Qt::Vertical).toString(), QString("3"));
+    }
+
+    void insert_at_first_row_of_a_full_grid_loses_the_last_row_and_undoes() {
+        Grid_Model m(Columns(), 4);
+        Fill(m);
+        const auto before = std::vector<QStringList>{Row(m, 0), Row(m, 1), Row(m, 2), Row(m, 3)};
+        Insert_Row(m, 0);
+        QCOMPARE(Row(m, 0), QStringList({"", "", "", "", ""})); // Enable and hidden too
+        QCOMPARE(Row(m, 1), before[0]);
+        QCOMPARE(Row(m, 2), before[1]);
+        QCOMPARE(Row(m, 3), before[2]); // row 4's texts are gone
+        m.Undo_Stack()->undo();
+        for (int r = 0; r < 4; ++r) {
+            QCOMPARE(Row(m, r), before[r]);
+        }
+        m.Undo_Stack()->redo();
+        QCOMPARE(Row(m, 3), before[2]);
+        // Inserting at the last row only empties it.
+        Insert_Row(m, 3);
+        QCOMPARE(Row(m, 3), QStringList({"", "", "", "", ""}));
+        QCOMPARE(Row(m, 2), before[1]);
+    }
+
+    void delete_moves_rows_up_and_empties_the_last_row() {
+        Grid_Model m(Columns(), 4);
+        Fill(m);
+        const QStringList r1 = Row(m, 1), r2 = Row(m, 2), r3 = Row(m, 3), r0 = Row(m, 0);
+        Delete_Row(m, 3); // the last row: only emptied
+        QCOMPARE(Row(m, 3), QStringList({"", "", "", "", ""}));
+        QCOMPARE(Row(m, 2), r2);
+        m.Undo_Stack()->undo();
+        QCOMPARE(Row(m, 3), r3);
+
+        Delete_Row(m, 0);
+        QCOMPARE(Row(m, 0), r1);
+        QCOMPARE(Row(m, 1), r2);
+        QCOMPARE(Row(m, 2), r3);
+        QCOMPARE(Row(m, 3), QStringList({"", "", "", "", ""}));
+        QCOMPARE(m.Cell(0, 3), QString("h1")); // the hidden column moved with its row
+        m.Undo_Stack()->undo();
+        QCOMPARE(Row(m, 0), r0);
+        QCOMPARE(Row(m, 3), r3);
+    }
+
+    void copy_takes_visible_cells_and_paste_checks_flag_size_and_use() {
+        Grid_Model read(Columns(), 4), write(Columns(), 4);
+        Fill(read);
+        Fill(write);
+        Row_Copy_Flags flags;
+        Recording_Messages messages;
+
+        Copy_Row(write, 2);
+        flags.Set_Copied(&write);
+        QCOMPARE(kt::App().Row_Clipboard,
+                 (std::vector<std::string>{"Y", "n2", "A", "N"})); // no hidden cell
+        // Pasting into the other grid: its flag was cleared by the copy.
+        QVERIFY(!Paste_Row(read, 0, flags.Copied(&read)));
+        QCOMPARE(messages.Errors(), QStringList({Txt_Q(2402)}));
+        QCOMPARE(read.Cell(0, 1), QString("n0"));
+
+        // A clipboard of another width (a grid with other visible columns).
+        messages.Clear();
+        kt::App().Row_Clipboard = {"Y", "x"};
+        QVERIFY(!Paste_Row(write, 0, true));
+        QCOMPARE(messages.Errors(), QStringList({Txt_Q(2401)}));
+
+        // A row whose only non-empty cells are check boxes is not in use.
+        messages.Clear();
+        Copy_Row(write, 2);
+        write.Edit_Cells({{0, 1, ""}, {0, 2, " "}, {0, 3, ""}});
+        QVERIFY(Paste_Row(write, 0, true));
+        QVERIFY(messages.Messages.empty());
+        QCOMPARE(Row(write, 0), QStringList({"Y", "n2", "A", "", "N"}));
+
+        // A row in use asks 2400; No keeps it, Yes overwrites.
+        messages.Answer(false);
+        QVERIFY(!Paste_Row(write, 1, true));
+        QCOMPARE(messages.Questions(), QStringList({Txt_Q(2400)}));
+        QCOMPARE(write.Cell(1, 1), QString("n1"));
+        messages.Answer(true);
+        QVERIFY(Paste_Row(write, 1, true));
+        QCOMPARE(write.Cell(1, 1), QString("n2"));
+        QCOMPARE(write.Cell(1, 3), QString("h1")); // hidden cell untouched
+        write.Undo_Stack()->undo();
+        QCOMPARE(write.Cell(1, 1), QString("n1"));
+        QCOMPARE(messages.Unanswered, 0);
+    }
+
+    void enter_jump_moves_across_visible_columns_and_wraps() {
+        Grid_Model m(Columns(), 3);
+        Grid_View v(&m);
+        v.Bind_Table_Settings(true);
+        v.Select_Cell(0, 2);
+        QTest::keyClick(&v, Qt::Key_Return); // setting off: nothing moves
+        QCOMPARE(v.currentIndex(), m.index(0, 2));
+
+        kt::App().Enter_Jump = true;
+        QTest::keyClick(&v, Qt::Key_Return);
+        QCOMPARE(v.currentIndex(), m.index(0, 4)); // the hidden column is skipped
+        QTest::keyClick(&v, Qt::Key_Return);
+        QCOMPARE(v.currentIndex(), m.index(1, 0));
+        v.Select_Cell(2, 4);
+        QTest::keyClick(&v, Qt::Key_Enter);
+        QCOMPARE(v.currentIndex(), m.index(0, 0)); // wrap to the first data cell
+
+        // Enter that commits an edit moves on as well.
+        v.Select_Cell(1, 1);
+        QTest::keyClick(&v, Qt::Key_Q);
+        QVERIFY(v.Is_Editing());
+        auto* editor = v.findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m.Cell(1, 1), QString("q"));
+        QTRY_COMPARE(v.currentIndex(), m.index(1, 2));
+
+        // A grid that does not bind the table settings keeps Enter to itself.
+        Grid_View unbound(&m);
+        unbound.Select_Cell(0, 1);
+        QTest::keyClick(&unbound, Qt::Key_Return);
+        QCOMPARE(unbound.currentIndex(), m.index(0, 1));
+    }
+
+    void auto_size_only_on_a_header_while_the_setting_is_on() {
+        Grid_Model m(Columns(), 3);
+        m.Edit_Cell(1, 1, "a rather long text in one cell");
+        Grid_View v(&m);
+        v.Bind_Table_Settings(true);
+        v.setColumnWidth(1, 20);
+        QVERIFY(!Grid_Auto_Size(v, Header_Row, 1));
+        emit v.horizontalHeader()->sectionDoubleClicked(1);
+        QCOMPARE(v.columnWidth(1), 20);
+        kt::App().Auto_Size_Columns = true;
+        QVERIFY(!Grid_Auto_Size(v, 1, 1)); // a data cell
+        QCOMPARE(v.columnWidth(1), 20);
+        emit v.horizontalHeader()->sectionDoubleClicked(1);
+        QCOMPARE(v.columnWidth(1), v.fontMetrics().horizontalAdvance(m.Cell(1, 1)));
+    }
+
+    void check_box_cells_toggle_by_click_and_space_and_undo() {
+        Grid_Model m(Columns(), 3);
+        m.Load({{"Y"}, {"x"}, {"N"}});
+        Grid_View v(&m);
+        v.resize(500, 200);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCOMPARE(m.data(m.index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+        // A click anywhere in the cell, not only on the box.
+        const QRect cell = v.visualRect(m.index(0, 0));
+        QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(2, 2));
+        QCOMPARE(m.Cell(0, 0), QString("N"));
+        QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(m.index(1, 0)).center());
+        QCOMPARE(m.Cell(1, 0), QString("Y")); // "x" showed unticked
+        v.Select_Cell(2, 0);
+        QTest::keyClick(&v, Qt::Key_Space);
+        QCOMPARE(m.Cell(2, 0), QString("Y"));
+        QVERIFY(!v.Is_Editing()); // no editor for a check box
+
+        QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m.Cell(2, 0), QString("N"));
+        QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m.Cell(1, 0), QString("x"));
+        QTest::keyClick(&v, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m.Cell(1, 0), QString("Y"));
+        QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m.Cell(2, 0), QString("Y"));
+
+        // A window may refuse a tick.
+        m.Set_Edit_Guard([](int row, int, const QString&) { return row != 0; });
+        QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(m.index(0, 0)).center());
+        QCOMPARE(m.Cell(0, 0), QString("N"));
+    }
+
+    void list_cells_get_a_combo_box_only_while_editing() {
+        std::vector<Grid_Column> cols = Columns();
+        QStringList many;
+        for (int i = 0; i < 1440; ++i) {
+            many << QString::number(i);
+        }
+        cols[2].Items = many;
+        Grid_Model m(cols, 512);
+        Grid_View v(&m);
+        v.resize(600, 400);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        QCOMPARE(v.findChildren<QComboBox*>().size(), 0);
+
+        v.Select_Cell(5, 2);
+        v.edit(m.index(5, 2));
+        auto combos = v.findChildren<QComboBox*>();
+        QCOMPARE(combos.size(), 1);
+        QCOMPARE(combos[0]->count(), 1440);
+        QVERIFY(!combos[0]->isEditable());
+        combos[0]->setCurrentIndex(1439);
+        QTest::keyClick(combos[0], Qt::Key_Return);
+        QTRY_COMPARE(m.Cell(5, 2), QString("1439"));
+        QTRY_COMPARE(v.findChildren<QComboBox*>().size(), 0);
+
+        // Escape leaves the cell as it was.
+        v.Select_Cell(6, 1);
+        QTest::keyClick(&v, Qt::Key_A);
+        auto* editor = v.findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(m.Cell(6, 1), QString());
+    }
+
+    void rectangle_copy_and_paste_is_one_undo_step() {
+        Grid_Model m(Columns(), 4);
+        Fill(m);
+        Grid_View v(&m);
+        v.selectionModel()->select(QItemSelection(m.index(0, 1), m.index(1, 4)),
+                                   QItemSelectionModel::Select);
+        QCOMPARE(v.Selection_Text(), QString("n0\tA\tN\nn1\tA\tN")); // no hidden cell
+        v.Select_Cell(2, 1);
+        v.Paste_Text("x\tB\ty\nz\tC\n");
+        QCOMPARE(Row(m, 2), QStringList({"Y", "x", "B", "h2", "y"}));
+        QCOMPARE(Row(m, 3), QStringList({"Y", "z", "C", "h3", "N"}));
+        m.Undo_Stack()->undo();
+        QCOMPARE(m.Cell(2, 1), QString("n2"));
+        QCOMPARE(m.Cell(3, 2), QString("A"));
+        // Past the last row nothing is written.
+        v.Select_Cell(3, 1);
+        v.Paste_Text("p\nq\nr");
+        QCOMPARE(m.Cell(3, 1), QString("p"));
+    }
+};
+
+QTEST_MAIN(Grid_Test)
+#include "grid_test.moc"
