@@ -78,7 +78,8 @@ bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& 
                    const std::string& name) {
     const std::string utf8 = To_Utf8(text);
     const pugi::xml_parse_result r =
-        doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
+        doc.load_buffer(utf8.data(), utf8.size(),
+                      pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!r) {
         error = Parse_Error(r, utf8, name);
         doc.reset();

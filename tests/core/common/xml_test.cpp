@@ -69,13 +69,15 @@ TEST(Xml, ChildText) {
     pugi::xml_document doc;
     std::string error;
     ASSERT_TRUE(kt::Load_Xml_Text(
-        "<r><a> 12 </a><b><c>1</c></b><d/><e><![CDATA[x<y]]></e><a>second</a></r>", doc, error));
+        "<r><a> 12 </a><b><c>1</c></b><d/><e><![CDATA[x<y]]></e><a>second</a><f>  </f></r>", doc,
+        error));
     const pugi::xml_node root = kt::First_Node(doc);
     EXPECT_EQ(kt::Child_Text(root, "a"), " 12 "); // the first of that name
     EXPECT_EQ(kt::Child_Text(root, "b"), std::nullopt);
     EXPECT_EQ(kt::Child_Text(root, "d"), "");
     EXPECT_EQ(kt::Child_Text(root, "e"), "x<y");
     EXPECT_EQ(kt::Child_Text(root, "missing"), std::nullopt);
+    EXPECT_EQ(kt::Child_Text(root, "f"), "  "); // a text of blanks survives a save and reload
 }
 
 TEST(Xml, SavedFileHasNoDeclarationAndReadsBack) {
