@@ -145,15 +145,19 @@ bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std:
     if (start < 0) {
         return true;
     }
-    TBACnet_Var var;
+    // Every remaining line may give an object: reserve once instead of moving the
+    // objects at each growth of the list.
+    if (static_cast<std::size_t>(start) < lines.size()) {
+        list.reserve(list.size() + lines.size() - static_cast<std::size_t>(start));
+    }
     for (std::size_t i = static_cast<std::size_t>(start); i < lines.size(); ++i) {
         const std::string_view line = Trim_View(lines[i]);
         if (line.empty()) {
             continue;
         }
-        if (Parse_EDE_Line(line, var)) {
-            list.push_back(std::move(var));
-            var = TBACnet_Var();
+        list.emplace_back();
+        if (!Parse_EDE_Line(line, list.back())) {
+            list.pop_back();
         }
     }
     return true;
