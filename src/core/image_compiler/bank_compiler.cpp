@@ -79,7 +79,85 @@ template <class Lookup> std::uint16_t Code_Or_Number(std::string_view text, Look
     return Low16(Str_To_Int_Def(Trim_View(text), 0));
 }
 
+/// The attributes of an access row that the compiler reads.
+enum Row_Attr : std::size_t {
+    A_Enable,
+    A_IP_Address_Slave_ID,
+    A_Object_Type,
+    A_Data_Type,
+    A_Instance,
+    A_Property,
+    A_Priority,
+    A_NumByte,
+    A_Enable_Destination,
+    A_Destination_Network,
+    A_Destination_Length,
+    A_Destination_Address,
+    A_OnChange,
+    A_OnTimer,
+    A_PollTime,
+    A_MaxError,
+    A_Position,
+    A_StartBit,
+    A_Swap,
+    A_FloatToInt,
+    A_IntToFloat,
+    A_MultiplicationFactor,
+    A_Count
+};
+
+constexpr std::string_view Row_Attr_Names[A_Count] = {"Enable",
+                                                      "IP_Address_Slave_ID",
+                                                      "Object_Type",
+                                                      "Data_Type",
+                                                      "Instance",
+                                                      "Property",
+                                                      "Priority",
+                                                      "NumByte",
+                                                      "Enable_Destination",
+                                                      "Destination_Network",
+                                                      "Destination_Length",
+                                                      "Destination_Address",
+                                                      "OnChange",
+                                                      "OnTimer",
+                                                      "PollTime",
+                                                      "MaxError",
+                                                      "Position",
+                                                      "StartBit",
+                                                      "Swap",
+                                                      "FloatToInt",
+                                                      "IntToFloat",
+                                                      "MultiplicationFactor"};
+
 } // namespace
+
+/// The texts of one row's attributes, gathered in one pass over the row (a missing
+/// attribute reads as empty text; of repeated names the first counts).
+struct Bank_Compiler::Row_Text {
+    std::array<const char*, A_Count> value{};
+
+    explicit Row_Text(const pugi::xml_node& row) {
+        // The files list the attributes in a fixed order: the name after the previous
+        // one is tried first, so a usual row needs one comparison per attribute.
+        std::size_t next = 0;
+        for (pugi::xml_attribute a = row.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            for (std::size_t k = 0; k < A_Count; ++k) {
+                const std::size_t i = (next + k) % A_Count;
+                if (Row_Attr_Names[i] == name) {
+                    if (value[i] == nullptr) {
+                        value[i] = a.value();
+                    }
+                    next = i + 1;
+                    break;
+                }
+            }
+        }
+    }
+    std::string_view operator[](Row_Attr i) const {
+        return value[i] ? std::string_view(value[i]) : std::string_view();
+    }
+};
 
 // ---- Paths -------------------------------------------------------------------
 
@@ -272,7 +350,8 @@ bool Bank_Compiler::Read_Table(const pugi::xml_node& table, bool write_rows) {
             continue;
         }
         ++row_number;
-        if (Same_Text_Ascii(Trim_View(row.attribute("Enable").value()), "N")) {
+        const Row_Text text(row);
+        if (Same_Text_Ascii(Trim_View(text[A_Enable]), "N")) {
             continue;
         }
         if (record_count_ >= Max_Access_Records) {
@@ -280,7 +359,7 @@ bool Bank_Compiler::Read_Table(const pugi::xml_node& table, bool write_rows) {
                         "holds at most " +
                         std::to_string(Max_Access_Records) + " access records");
         }
-        if (!Fill_Record(row, write_rows, row_number, records_[record_count_])) {
+        if (!Fill_Record(text, write_rows, row_number, records_[record_count_])) {
             return false;
         }
         ++record_count_;
@@ -288,15 +367,13 @@ bool Bank_Compiler::Read_Table(const pugi::xml_node& table, bool write_rows) {
     return true;
 }
 
-bool Bank_Compiler::Fill_Record(const pugi::xml_node& row, bool write_rows, int row_number,
+bool Bank_Compiler::Fill_Record(const Row_Text& row, bool write_rows, int row_number,
                                 Access_Record& r) {
-    auto attr = [&](const char* name) { return std::string_view(row.attribute(name).value()); };
-    auto integer = [&](const char* name, std::int32_t def) {
-        return Str_To_Int_Def(attr(name), def);
-    };
+    auto attr = [&](Row_Attr a) { return row[a]; };
+    auto integer = [&](Row_Attr a, std::int32_t def) { return Str_To_Int_Def(row[a], def); };
 
     // Remote device address.
-    const std::uint32_t address = Convert_Slave_Address(attr("IP_Address_Slave_ID"));
+    const std::uint32_t address = Convert_Slave_Address(attr(A_IP_Address_Slave_ID));
     if (bank_type_ == Bank_Type_IP) {
         for (int i = 0; i < 4; ++i) {
             r.Remote_Address[i] = static_cast<std::uint8_t>(address >> (8 * i));
@@ -307,10 +384,10 @@ bool Bank_Compiler::Fill_Record(const pugi::xml_node& row, bool write_rows, int 
 
     r.Service = write_rows ? Service_Write_Property : Service_Read_Property;
     if (write_rows) {
-        r.Data_Type = Low8(Data_Type_Code(attr("Data_Type")).value_or(0));
-        r.Priority = Low8(integer("Priority", 0));
+        r.Data_Type = Low8(Data_Type_Code(attr(A_Data_Type)).value_or(0));
+        r.Priority = Low8(integer(A_Priority, 0));
     }
-    r.Num_Byte = Low8(integer("NumByte", 0));
+    r.Num_Byte = Low8(integer(A_NumByte, 0));
 
     switch (bank_type_) {
     case 0:
@@ -326,37 +403,37 @@ bool Bank_Compiler::Fill_Record(const pugi::xml_node& row, bool write_rows, int 
         r.Access_Flags = 0;
         break;
     }
-    if (write_rows && Is_Y(attr("OnChange"))) {
+    if (write_rows && Is_Y(attr(A_OnChange))) {
         r.Access_Flags |= Flag_On_Change;
     }
-    r.Start_Bit = Low8(integer("StartBit", 0));
+    r.Start_Bit = Low8(integer(A_StartBit, 0));
 
     r.Options = 0;
-    if (Is_Y(attr("Swap"))) {
+    if (Is_Y(attr(A_Swap))) {
         r.Options |= Option_Swap;
     }
-    if (Is_Y(attr("Enable_Destination"))) {
+    if (Is_Y(attr(A_Enable_Destination))) {
         r.Options |= Option_Destination;
     }
-    if (attr(write_rows ? "IntToFloat" : "FloatToInt") == "Y") {
+    if (attr(write_rows ? A_IntToFloat : A_FloatToInt) == "Y") {
         r.Options |= Option_Factor;
     }
 
-    r.Property = Code_Or_Number(attr("Property"), Property_Code);
-    r.Object_Type = Code_Or_Number(attr("Object_Type"), Object_Type_Code);
-    r.Max_Error = Low16(integer("MaxError", 0));
-    r.Position = Low16(integer("Position", 0));
+    r.Property = Code_Or_Number(attr(A_Property), Property_Code);
+    r.Object_Type = Code_Or_Number(attr(A_Object_Type), Object_Type_Code);
+    r.Max_Error = Low16(integer(A_MaxError, 0));
+    r.Position = Low16(integer(A_Position, 0));
     if (!write_rows) {
-        r.Poll_Time = All32(integer("PollTime", 1000));
+        r.Poll_Time = All32(integer(A_PollTime, 1000));
     } else {
-        r.Poll_Time = Is_Y(attr("OnTimer")) ? All32(integer("PollTime", 1000)) : 0;
+        r.Poll_Time = Is_Y(attr(A_OnTimer)) ? All32(integer(A_PollTime, 1000)) : 0;
     }
-    r.Instance = All32(integer("Instance", 0));
-    r.Destination_Network = Low16(integer("Destination_Network", 1));
+    r.Instance = All32(integer(A_Instance, 0));
+    r.Destination_Network = Low16(integer(A_Destination_Network, 1));
 
     // Destination.
-    const std::string length = Upper_Ascii(Trim_View(attr("Destination_Length")));
-    const std::string_view dest = attr("Destination_Address");
+    const std::string length = Upper_Ascii(Trim_View(attr(A_Destination_Length)));
+    const std::string_view dest = attr(A_Destination_Address);
     if (const std::size_t m = length.find('M'); m != std::string::npos) {
         r.Destination_Length = Low8(Str_To_Int_Def(Trim_View(length.substr(m + 1)), 1));
         if (!dest.empty()) {
@@ -408,7 +485,7 @@ bool Bank_Compiler::Fill_Record(const pugi::xml_node& row, bool write_rows, int 
     r.Factor = 1.0f;
     if (r.Options & Option_Factor) {
         float f = 1.0f;
-        Text_To_Float(Upper_Ascii(Trim_View(attr("MultiplicationFactor"))), decimal_separator_, f);
+        Text_To_Float(Upper_Ascii(Trim_View(attr(A_MultiplicationFactor))), decimal_separator_, f);
         r.Factor = f;
     }
     return true;

@@ -90,7 +90,8 @@ private:
     void Read_Par_Gen(const std::filesystem::path& path, bool& ok);
     void Read_Access(const std::filesystem::path& path, bool& ok);
     bool Read_Table(const pugi::xml_node& table, bool write_rows);
-    bool Fill_Record(const pugi::xml_node& row, bool write_rows, int row_number, Access_Record& r);
+    struct Row_Text;
+    bool Fill_Record(const Row_Text& row, bool write_rows, int row_number, Access_Record& r);
 
     bool built_ = false;
     std::int32_t bank_type_ = -1;
