@@ -1,0 +1,32 @@
+#pragma once
+// Texts of the update window beyond its design texts 2300-2315: the launch of
+// the updater. They live in the window's block of the text table (2316-2319);
+// while the table holds only the filler there, the English text is used.
+
+#include "device_update/launch.h"
+
+#include <string>
+
+namespace kt {
+
+inline constexpr int Text_Updater_Not_Started = 2316; // "The updater could not be started: "
+inline constexpr int Text_Updater_Failed = 2317;      // "The updater reported an error, exit code "
+inline constexpr int Text_Updater_Still_Running = 2318;
+inline constexpr int Text_Updater_Running = 2319; // "Update running..."
+
+/// The text `index` of the table, or `english` while that entry is blank.
+std::string Txt_Or(int index, const char* english);
+
+enum class Launch_Message_Kind { None, Error, Information };
+
+struct Launch_Message {
+    Launch_Message_Kind Kind = Launch_Message_Kind::None;
+    std::string Text;
+};
+
+/// What the update window says after a launch: an error when the updater could
+/// not be started or reported a failure, a note when it was left running after
+/// the wait limit, nothing when it ended successfully.
+Launch_Message Updater_Result_Message(const Launch_Result& result);
+
+} // namespace kt
