@@ -1,0 +1,342 @@
+#include "tf_bacnet_access.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "bacnet_access/ede_import.h"
+#include "bacnet_access/validation.h"
+#include "common/messages.h"
+#include "common/ui_text.h"
+#include "grid/grid_model.h"
+#include "grid/grid_ops.h"
+#include "grid/grid_view.h"
+#include "shell/app_state.h"
+#include "tf_import_ede_file.h"
+
+namespace kt::ui {
+
+namespace {
+
+constexpr int Client_Height = 337;
+const char* const EDE_Filter = "BACnet EDE File (*.csv)";
+
+Cell_Editor To_Cell_Editor(kt::Editor_Kind kind) {
+    switch (kind) {
+    case kt::Editor_Kind::Check_Box:
+        return Cell_Editor::Check_Box;
+    case kt::Editor_Kind::Pick_List:
+        return Cell_Editor::Pick_List;
+    case kt::Editor_Kind::List_With_Text:
+        return Cell_Editor::List_With_Text;
+    case kt::Editor_Kind::Text:
+        break;
+    }
+    return Cell_Editor::Text;
+}
+
+QStringList To_QStringList(const std::vector<std::string>& items) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(items.size()));
+    for (const std::string& s : items) {
+        out << To_QString(s);
+    }
+    return out;
+}
+
+std::vector<Grid_Column> Grid_Columns(kt::Access_Kind kind) {
+    std::vector<Grid_Column> cols;
+    for (const kt::Column_Spec& spec : kt::Access_Columns(kind)) {
+        Grid_Column c;
+        c.Header_Text = spec.header_text;
+        c.Attribute = To_QString(spec.attribute);
+        c.Editor = To_Cell_Editor(spec.editor);
+        c.Width = spec.width;
+        if (spec.colour != kt::Window_Colour) {
+            c.Background = QColor::fromRgb(spec.colour);
+        }
+        if (spec.list != kt::List_Source::None) {
+            c.Items = To_QStringList(kt::List_Items(spec.list));
+        }
+        cols.push_back(std::move(c));
+    }
+    return cols;
+}
+
+void Table_To_Model(const kt::Access_Table& table, Grid_Model& model) {
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<std::size_t>(table.Row_Count()));
+    for (int r = 0; r < table.Row_Count(); ++r) {
+        QStringList cells;
+        cells.reserve(table.Column_Count());
+        for (const std::string& s : table.Row_Cells(r)) {
+            cells << To_QString(s);
+        }
+        rows.push_back(std::move(cells));
+    }
+    model.Load(std::move(rows));
+}
+
+void Model_To_Table(const Grid_Model& model, kt::Access_Table& table) {
+    const int rows = std::min(model.Row_Count(), table.Row_Count());
+    const int cols = std::min(model.Column_Count(), table.Column_Count());
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            table.Cell(r, c) = To_Std(model.Cell(r, c));
+        }
+    }
+}
+
+/// The changes that make the model show the table, for one undoable step.
+void Collect_Changes(const kt::Access_Table& table, const Grid_Model& model,
+                     std::vector<Grid_Model::Cell_Change>& changes) {
+    for (int r = 0; r < std::min(model.Row_Count(), table.Row_Count()); ++r) {
+        for (int c = 0; c < std::min(model.Column_Count(), table.Column_Count()); ++c) {
+            const QString text = To_QString(table.Cell(r, c));
+            if (text != model.Cell(r, c)) {
+                changes.push_back({r, c, text});
+            }
+        }
+    }
+}
+
+QWidget* Tab_Page(QTabWidget* tabs, const char* name, Grid_View* grid) {
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    grid->setParent(page);
+    layout->addWidget(grid);
+    tabs->addTab(page, QString());
+    return page;
+}
+
+} // namespace
+
+int TFBACnetAccess::Client_Width_For_Screen(int screen_width) {
+    return screen_width <= 1270 ? 1000 : 1305;
+}
+
+TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
+    setObjectName(QStringLiteral("TFBACnetAccess"));
+    L_SW_Code->setText(Default_SW_Code());
+
+    ACG1_Model = new Grid_Model(Grid_Columns(kt::Access_Kind::Read), kt::Access_Row_Count, this);
+    ACG2_Model = new Grid_Model(Grid_Columns(kt::Access_Kind::Write), kt::Access_Row_Count, this);
+    ACG1_Model->Set_Hint_Provider([this](int r, int c) { return Str_Hint_Read(r, c); });
+    ACG2_Model->Set_Hint_Provider([this](int r, int c) { return Str_Hint_Write(r, c); });
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    ACG1 = new Grid_View(ACG1_Model);
+    ACG1->setObjectName(QStringLiteral("ACG1"));
+    ACG2 = new Grid_View(ACG2_Model);
+    ACG2->setObjectName(QStringLiteral("ACG2"));
+    TS_BACnet_Read = Tab_Page(PageControl1, "TS_BACnet_Read", ACG1);
+    TS_BACnet_Write = Tab_Page(PageControl1, "TS_BACnet_Write", ACG2);
+
+    auto button = [this](const char* name, int slot) {
+        auto* b = new QPushButton(P_Button);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(16 + slot * (110 + 8), 6, 110, 28);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Btn_OK = button("Btn_OK", 0);
+    Btn_Cancel = button("Btn_Cancel", 1);
+    Btn_DelRow = button("Btn_DelRow", 2);
+    Btn_InsRow = button("Btn_InsRow", 3);
+    Btn_Import_CSV = button("Btn_Import_CSV", 4);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFBACnetAccess::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_InsRowClick);
+    connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
+
+    Bind_Text(this, 600);
+    Bind_Text(L_SW_Desc, 601);
+    Bind_Text(Btn_OK, 602);
+    Bind_Text(Btn_Cancel, 603);
+    Bind_Text(Btn_DelRow, 604);
+    Bind_Text(Btn_InsRow, 605);
+    Bind_Text(Btn_Import_CSV, 659);
+    Bind_Setter([this](const QString& t) { PageControl1->setTabText(0, t); }, 606);
+    Bind_Setter([this](const QString& t) { PageControl1->setTabText(1, t); }, 607);
+    Bind_Setter([this](const QString& t) { ACG1->Set_Row_Number_Header(t, 32); },
+                kt::Row_Number_Header(kt::Access_Kind::Read));
+    Bind_Setter([this](const QString& t) { ACG2->Set_Row_Number_Header(t, 32); },
+                kt::Row_Number_Header(kt::Access_Kind::Write));
+    for (Grid_Model* model : {ACG1_Model, ACG2_Model}) {
+        for (int c = 0; c < model->Column_Count(); ++c) {
+            Bind_Setter([model, c](const QString& t) { model->Set_Header(c, t); },
+                        model->Column(c).Header_Text);
+        }
+    }
+
+    Choose_EDE_File = [](QWidget* parent, const QString& start_dir, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, QString(), start_dir, filter);
+    };
+    Run_Import = [](TFImportEDEFile& window) { return window.Run(); };
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = Client_Width_For_Screen(screen ? screen->geometry().width() : 1024);
+    Set_Client_Size(width, Client_Height);
+    PageControl1->setGeometry(0, Title_Panel_Height, width,
+                              Client_Height - Title_Panel_Height - Button_Panel_Height);
+    Set_Lang();
+    Set_Files(kt::App().File_ParGen, kt::App().File_BACnet_Master_Access);
+}
+
+void TFBACnetAccess::Set_Files(const std::filesystem::path& file_par_gen,
+                               const std::filesystem::path& file_access) {
+    file_par_gen_ = file_par_gen;
+    file_access_ = file_access;
+}
+
+void TFBACnetAccess::Set_Device_Column() {
+    const bool used = kt::Device_Column_Used(App_BACnet_Type);
+    for (Grid_Model* model : {ACG1_Model, ACG2_Model}) {
+        const kt::Access_Kind kind =
+            model == ACG1_Model ? kt::Access_Kind::Read : kt::Access_Kind::Write;
+        if (used) {
+            model->Set_Header(kt::Read_Col::Device,
+                              Txt_Q(kt::Device_Header_Text(kind, App_BACnet_Type)));
+        }
+        model->Set_Column_Hidden(kt::Read_Col::Device, !used);
+    }
+}
+
+bool TFBACnetAccess::FormShow() {
+    kt::BACnet_Access_Tables tables; // every row "new"
+    PageControl1->setCurrentIndex(0);
+
+    std::string message;
+    App_BACnet_Type = kt::Read_App_BACnet_Type(file_par_gen_, message);
+    if (!message.empty()) {
+        Show_Error(this, To_QString(message));
+    }
+    Set_Device_Column();
+
+    const QStringList positions = To_QStringList(kt::List_Items(kt::List_Source::Positions));
+    ACG1_Model->Set_List_Items(kt::Read_Col::Position, positions);
+    ACG2_Model->Set_List_Items(kt::Write_Col::Position, positions);
+
+    std::string error;
+    if (!kt::Load_Access_File(file_access_, tables.read, tables.write, error)) {
+        Show_Error(this, To_QString(error));
+    }
+    Tables_To_Grids(tables.read, tables.write);
+    return true;
+}
+
+void TFBACnetAccess::Tables_To_Grids(const kt::Access_Table& read, const kt::Access_Table& write) {
+    Table_To_Model(read, *ACG1_Model);
+    Table_To_Model(write, *ACG2_Model);
+    for (Grid_View* grid : {ACG1, ACG2}) {
+        const std::vector<int> visible = grid->Grid()->Visible_Columns();
+        grid->Select_Cell(0, visible.empty() ? 0 : visible.front());
+    }
+}
+
+void TFBACnetAccess::Grids_To_Tables(kt::Access_Table& read, kt::Access_Table& write) const {
+    Model_To_Table(*ACG1_Model, read);
+    Model_To_Table(*ACG2_Model, write);
+}
+
+void TFBACnetAccess::Btn_OKClick() {
+    kt::BACnet_Access_Tables tables;
+    Grids_To_Tables(tables.read, tables.write);
+    const kt::Access_Check check = kt::Controllo_dati(tables.read, tables.write, App_BACnet_Type);
+    if (!check.Passed()) {
+        Show_Error(this, To_QString(check.message));
+        return;
+    }
+    std::string error;
+    if (!kt::Save_Access_File(file_access_, tables.read, tables.write, App_BACnet_Type, error)) {
+        Show_Error(this, To_QString(error));
+        return;
+    }
+    accept();
+}
+
+Grid_View* TFBACnetAccess::Front_Grid() const {
+    return PageControl1->currentIndex() == 1 ? ACG2 : ACG1;
+}
+
+void TFBACnetAccess::Btn_InsRowClick() {
+    Grid_View* grid = Front_Grid();
+    Insert_Row(*grid->Grid(), grid->Selected_Row());
+}
+
+void TFBACnetAccess::Btn_DelRowClick() {
+    Grid_View* grid = Front_Grid();
+    const int row = grid->Selected_Row();
+    if (Ask_Yes_No(this, Txt_Q(636) + QString::number(row + 1))) {
+        Delete_Row(*grid->Grid(), row);
+    }
+}
+
+QString TFBACnetAccess::Str_Hint_Read(int row, int column) const {
+    if (column != kt::Read_Col::Property || row < 0 || row >= ACG1_Model->Row_Count()) {
+        return {};
+    }
+    return To_QString(kt::Str_Hint_Read(To_Std(ACG1_Model->Cell(row, kt::Read_Col::Object_Type)),
+                                        To_Std(ACG1_Model->Cell(row, kt::Read_Col::Property))));
+}
+
+QString TFBACnetAccess::Str_Hint_Write(int, int) const {
+    return {};
+}
+
+TFImportEDEFile* TFBACnetAccess::Import_Window() {
+    if (!import_) {
+        import_ = new TFImportEDEFile(this);
+    }
+    return import_;
+}
+
+void TFBACnetAccess::Btn_Import_CSVClick() {
+    TFImportEDEFile* window = Import_Window();
+    window->App_BACnet_Type = App_BACnet_Type;
+
+    const QString path =
+        Choose_EDE_File(this, To_QString(kt::App().EDE_File_Path), QLatin1String(EDE_Filter));
+    if (path.isEmpty()) {
+        return;
+    }
+    const QFileInfo info(path);
+    int result = QDialog::Rejected;
+    if (info.exists()) {
+        window->EDE_File = path;
+        result = Run_Import(*window);
+    }
+    kt::App().EDE_File_Path = To_Std(info.absolutePath());
+    if (result != QDialog::Accepted) {
+        return;
+    }
+
+    kt::BACnet_Access_Tables tables;
+    Grids_To_Tables(tables.read, tables.write);
+    const kt::EDE_Append_Result added =
+        kt::Append_EDE_Objects(window->List_EDE_Var, To_Std(window->E_ID_IP->text()),
+                               App_BACnet_Type, tables.read, tables.write);
+    std::vector<Grid_Model::Cell_Change> read_changes, write_changes;
+    Collect_Changes(tables.read, *ACG1_Model, read_changes);
+    Collect_Changes(tables.write, *ACG2_Model, write_changes);
+    ACG1_Model->Edit_Cells(read_changes, QStringLiteral("Import EDE"));
+    ACG2_Model->Edit_Cells(write_changes, QStringLiteral("Import EDE"));
+    if (added.Left_Out() > 0) {
+        Show_Error(this, QStringLiteral("%1 of the marked objects did not fit into the %2 rows of "
+                                        "the tables and were not imported.")
+                             .arg(added.Left_Out())
+                             .arg(kt::Access_Row_Count));
+    }
+}
+
+} // namespace kt::ui

@@ -1,0 +1,197 @@
+#include "tf_import_ede_file.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/messages.h"
+#include "common/ui_text.h"
+#include "grid/grid_model.h"
+#include "grid/grid_view.h"
+
+namespace kt::ui {
+
+namespace {
+
+constexpr int Client_Width = 863;
+constexpr int Client_Height = 337;
+constexpr int Strip_Height = 22;
+constexpr int Empty_Grid_Rows = 512;
+
+std::vector<Grid_Column> Import_Columns() {
+    const QColor marks(0xA8, 0xFF, 0xA8);
+    const QColor info(0xE0, 0xFA, 0xFE);
+    struct Def {
+        int text;
+        int width;
+        Cell_Editor editor;
+        bool read_only;
+    };
+    const Def defs[] = {
+        {705, 50, Cell_Editor::Check_Box, false}, {706, 40, Cell_Editor::Check_Box, false},
+        {707, 40, Cell_Editor::Check_Box, false}, {708, 150, Cell_Editor::Text, true},
+        {709, 85, Cell_Editor::Text, true},       {710, 60, Cell_Editor::Text, true},
+        {711, 150, Cell_Editor::Text, true},      {712, 90, Cell_Editor::Check_Box, true},
+    };
+    std::vector<Grid_Column> cols;
+    for (const Def& d : defs) {
+        Grid_Column c;
+        c.Header_Text = d.text;
+        c.Width = d.width;
+        c.Editor = d.editor;
+        c.Read_Only = d.read_only;
+        c.Background = d.read_only ? info : marks;
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+const QString& Mark(bool on) {
+    return on ? Ticked_Text() : Unticked_Text();
+}
+
+} // namespace
+
+TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
+    setObjectName(QStringLiteral("TFImportEDEFile"));
+    L_SW_Code->setText(Default_SW_Code());
+
+    P_ID_IP = new QWidget(this);
+    P_ID_IP->setObjectName(QStringLiteral("P_ID_IP"));
+    P_ID_IP->setGeometry(0, Title_Panel_Height, Client_Width, Strip_Height);
+    LID_IP = new QLabel(P_ID_IP);
+    LID_IP->setObjectName(QStringLiteral("LID_IP"));
+    LID_IP->setGeometry(16, 0, 230, Strip_Height);
+    E_ID_IP = new QLineEdit(P_ID_IP);
+    E_ID_IP->setObjectName(QStringLiteral("E_ID_IP"));
+    E_ID_IP->setGeometry(250, 0, 135, Strip_Height);
+
+    ACG_Model = new Grid_Model(Import_Columns(), Empty_Grid_Rows, this);
+    ACG = new Grid_View(ACG_Model, this);
+    ACG->setObjectName(QStringLiteral("ACG"));
+    const int top = Title_Panel_Height + Strip_Height;
+    ACG->setGeometry(0, top, Client_Width, Client_Height - top - Button_Panel_Height);
+    ACG_Model->Set_Edit_Guard([this](int row, int column, const QString& text) {
+        return ACGCheckBoxClick(column, row, Is_Ticked(text));
+    });
+
+    auto button = [this](const char* name, int slot) {
+        auto* b = new QPushButton(P_Button);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(16 + slot * (110 + 8), 6, 110, 28);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Btn_OK = button("Btn_OK", 0);
+    Btn_Cancel = button("Btn_Cancel", 1);
+    Btn_Select_All = button("Btn_Select_All", 2);
+    Btn_Unselect_All = button("Btn_Unselect_All", 3);
+    connect(Btn_OK, &QPushButton::clicked, this, &TFImportEDEFile::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Select_All, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Select_AllClick);
+    connect(Btn_Unselect_All, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Unselect_AllClick);
+
+    Bind_Text(this, 700);
+    Bind_Text(L_SW_Desc, 701);
+    Bind_Text(Btn_OK, 702);
+    Bind_Text(Btn_Cancel, 703);
+    Bind_Text(LID_IP, 715);
+    Bind_Text(Btn_Select_All, 718);
+    Bind_Text(Btn_Unselect_All, 719);
+    Bind_Setter([this](const QString& t) { ACG->Set_Row_Number_Header(t, 32); }, 704);
+    for (int c = 0; c < Col_Count; ++c) {
+        Bind_Setter([this, c](const QString& t) { ACG_Model->Set_Header(c, t); },
+                    ACG_Model->Column(c).Header_Text);
+    }
+
+    Set_Client_Size(Client_Width, Client_Height);
+    Set_Lang();
+}
+
+bool TFImportEDEFile::FormShow() {
+    ACG_Model->Reset_Rows(Empty_Grid_Rows);
+    if (E_ID_IP->isEnabled()) {
+        E_ID_IP->setFocus();
+    }
+    Cancel_EDE_List_Vars();
+    std::string error;
+    if (!Load_EDE_File(error)) {
+        Show_Error(this, To_QString(error));
+        return false;
+    }
+    Show_Data_in_Grid();
+    return true;
+}
+
+bool TFImportEDEFile::Load_EDE_File(std::string& error) {
+    return kt::Load_EDE_File(To_Path(EDE_File), List_EDE_Var, error);
+}
+
+void TFImportEDEFile::Cancel_EDE_List_Vars() {
+    List_EDE_Var.clear();
+}
+
+void TFImportEDEFile::Show_Data_in_Grid() {
+    std::vector<QStringList> rows;
+    rows.reserve(std::max<std::size_t>(1, List_EDE_Var.size()));
+    for (const kt::TBACnet_Var& v : List_EDE_Var) {
+        QStringList r;
+        r.reserve(Col_Count);
+        r << Mark(v.import) << Mark(v.read) << Mark(v.write) << To_QString(v.object_name)
+          << QString::number(v.object_type) << QString::number(v.object_instance)
+          << To_QString(v.description) << Mark(v.commandable);
+        rows.push_back(std::move(r));
+    }
+    if (rows.empty()) {
+        rows.emplace_back();
+    }
+    ACG_Model->Load(std::move(rows));
+    ACG->Select_Cell(0, Col_Import);
+}
+
+bool TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state) {
+    if (row < 0 || row >= static_cast<int>(List_EDE_Var.size())) {
+        return false; // the empty row of an empty list
+    }
+    if (column == Col_Write && state && !List_EDE_Var[row].commandable) {
+        Show_Error(this, Txt_Q(713) + QString::number(row + 1) + Txt_Q(714));
+        return false;
+    }
+    return true;
+}
+
+void TFImportEDEFile::Set_All_Imports(bool on) {
+    std::vector<Grid_Model::Cell_Change> changes;
+    changes.reserve(List_EDE_Var.size());
+    for (int r = 0; r < static_cast<int>(List_EDE_Var.size()); ++r) {
+        List_EDE_Var[r].import = on;
+        changes.push_back({r, Col_Import, Mark(on)});
+    }
+    ACG_Model->Edit_Cells(changes,
+                          on ? QStringLiteral("Select All") : QStringLiteral("Unselect All"));
+}
+
+void TFImportEDEFile::Btn_Select_AllClick() {
+    Set_All_Imports(true);
+}
+
+void TFImportEDEFile::Btn_Unselect_AllClick() {
+    Set_All_Imports(false);
+}
+
+void TFImportEDEFile::Btn_OKClick() {
+    const int message = kt::Check_EDE_Device_Address(To_Std(E_ID_IP->text()), App_BACnet_Type);
+    if (message != 0) {
+        Show_Error(this, Txt_Q(message));
+        return;
+    }
+    for (int r = 0; r < static_cast<int>(List_EDE_Var.size()); ++r) {
+        kt::TBACnet_Var& v = List_EDE_Var[r];
+        v.import = Is_Ticked(ACG_Model->Cell(r, Col_Import));
+        v.read = Is_Ticked(ACG_Model->Cell(r, Col_Read));
+        v.write = Is_Ticked(ACG_Model->Cell(r, Col_Write)) && v.commandable;
+    }
+    accept();
+}
+
+} // namespace kt::ui

@@ -1,0 +1,78 @@
+#pragma once
+// "Import BACnet EDE File": lists the objects of an EDE file with the user's
+// marks (import, read, write) and asks for the address of the BACnet device.
+// The caller sets EDE_File and App_BACnet_Type, runs the window and, after OK,
+// reads List_EDE_Var and the text of E_ID_IP. The window applies its texts once,
+// when it is created, and keeps that language.
+
+#include <vector>
+
+#include <QString>
+
+#include "bacnet_access/ede_import.h"
+#include "common/base_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kt::ui {
+
+class Grid_Model;
+class Grid_View;
+
+class TFImportEDEFile : public TF_Base_Dialog {
+    Q_OBJECT
+public:
+    /// Columns of the object grid.
+    enum Column : int {
+        Col_Import,
+        Col_Read,
+        Col_Write,
+        Col_Name,
+        Col_Object_Type,
+        Col_Instance,
+        Col_Description,
+        Col_Commandable,
+        Col_Count
+    };
+
+    explicit TFImportEDEFile(QWidget* parent = nullptr);
+
+    /// Empties the grid, loads EDE_File and lists its objects; false (after the
+    /// error box) when the file cannot be read.
+    bool FormShow() override;
+
+    /// EDE_File into List_EDE_Var; false and the message when it cannot be read.
+    bool Load_EDE_File(std::string& error);
+    void Cancel_EDE_List_Vars();
+    void Show_Data_in_Grid();
+
+    /// A mark of list entry `row` (0-based) is about to be set: refuses (with
+    /// texts 713 and 714) a Write tick on an object that is not commandable.
+    bool ACGCheckBoxClick(int column, int row, bool state);
+    void Btn_Select_AllClick();
+    void Btn_Unselect_AllClick();
+    /// Checks the device address; on success takes the marks from the grid into
+    /// List_EDE_Var and closes with the OK result.
+    void Btn_OKClick();
+
+    QString EDE_File;
+    int App_BACnet_Type = 0;
+    std::vector<kt::TBACnet_Var> List_EDE_Var;
+
+    QWidget* P_ID_IP;
+    QLabel* LID_IP;
+    QLineEdit* E_ID_IP;
+    Grid_Model* ACG_Model;
+    Grid_View* ACG;
+    QPushButton* Btn_OK;
+    QPushButton* Btn_Cancel;
+    QPushButton* Btn_Select_All;
+    QPushButton* Btn_Unselect_All;
+
+private:
+    void Set_All_Imports(bool on);
+};
+
+} // namespace kt::ui

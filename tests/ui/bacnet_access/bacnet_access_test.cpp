@@ -1,0 +1,438 @@
+// The "Set BACnet Access" window and the EDE import window, headless.
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "bacnet_access/access_tables.h"
+#include "bacnet_access/tf_bacnet_access.h"
+#include "bacnet_access/tf_import_ede_file.h"
+#include "common/recording_messages.h"
+#include "common/ui_text.h"
+#include "grid/grid_model.h"
+#include "grid/grid_view.h"
+#include "shell/app_state.h"
+#include "texts/text_table.h"
+
+using namespace kt::ui;
+using kt::Read_Col;
+using kt::Write_Col;
+
+namespace {
+
+const QString Fixtures = QStringLiteral(KT_TEST_FIXTURES "/grid/");
+
+void Write_Par_Gen(const QString& dir, int type) {
+    QFile f(dir + "/ParGen.xml");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        QString("<ParGen><BACnet_Master_Type>%1</BACnet_Master_Type></ParGen>").arg(type).toUtf8());
+}
+
+// A valid read row (type 0 or 1 address) with the given Position.
+void Fill_Read_Row(kt::Access_Table& t, int r, const std::string& device, int position) {
+    t.Cell(r, Read_Col::Enable) = "Y";
+    t.Cell(r, Read_Col::Device) = device;
+    t.Cell(r, Read_Col::Object_Type) = "Analog Input";
+    t.Cell(r, Read_Col::Instance) = std::to_string(r + 1);
+    t.Cell(r, Read_Col::Property) = "Present Value (85)";
+    t.Cell(r, Read_Col::NumByte) = "4";
+    t.Cell(r, Read_Col::Enable_Destination) = "N";
+    t.Cell(r, Read_Col::PollTime) = "1000";
+    t.Cell(r, Read_Col::MaxError) = "0";
+    t.Cell(r, Read_Col::Position) = std::to_string(position);
+    t.Cell(r, Read_Col::StartBit) = "0";
+    t.Cell(r, Read_Col::Swap) = "N";
+    t.Cell(r, Read_Col::FloatToInt) = "N";
+    t.Cell(r, Read_Col::Mnemonic) = "row " + std::to_string(r + 1);
+}
+
+struct Project {
+    QTemporaryDir dir;
+    std::filesystem::path Par_Gen() const { return To_Path(dir.path() + "/ParGen.xml"); }
+    std::filesystem::path Access() const {
+        return To_Path(dir.path() + "/BACnet_Master_Access.xml");
+    }
+    // Saves `rows` valid read rows and no write row.
+    void Save_Read_Rows(int rows, int type = 0) {
+        kt::Access_Table read(kt::Access_Kind::Read), write(kt::Access_Kind::Write);
+        for (int r = 0; r < rows; ++r) {
+            Fill_Read_Row(read, r, "192.168.0." + std::to_string(10 + r), 4 * r);
+        }
+        std::string error;
+        QVERIFY(kt::Save_Access_File(Access(), read, write, type, error));
+    }
+    kt::BACnet_Access_Tables Load() const {
+        kt::BACnet_Access_Tables t;
+        std::string error;
+        kt::Load_Access_File(Access(), t.read, t.write, error);
+        return t;
+    }
+};
+
+} // namespace
+
+class BACnet_Access_Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { kt::Texts().Load_Default_Texts(); }
+    void init() { kt::App().EDE_File_Path.clear(); }
+
+    void client_width_follows_the_screen_width() {
+        QCOMPARE(TFBACnetAccess::Client_Width_For_Screen(1270), 1000);
+        QCOMPARE(TFBACnetAccess::Client_Width_For_Screen(1271), 1305);
+    }
+
+    void columns_are_declared_with_texts_widths_editors_and_colours() {
+        TFBACnetAccess w;
+        QCOMPARE(w.windowTitle(), Txt_Q(600));
+        QCOMPARE(w.ACG1_Model->Column_Count(), 18);
+        QCOMPARE(w.ACG2_Model->Column_Count(), 22);
+        QCOMPARE(w.ACG1->Row_Number_Header(), Txt_Q(608));
+        QCOMPARE(w.ACG1_Model->Row_Count(), 512);
+        const Grid_Column& en = w.ACG1_Model->Column(Read_Col::Enable);
+        QCOMPARE(en.Header, Txt_Q(690));
+        QCOMPARE(en.Editor, Cell_Editor::Check_Box);
+        QCOMPARE(en.Background, QColor(0xFF, 0xD8, 0xB0));
+        QCOMPARE(w.ACG1->columnWidth(Read_Col::Mnemonic), 307);
+        QCOMPARE(w.ACG2->columnWidth(Write_Col::Mnemonic), 66);
+        QCOMPARE(w.ACG1_Model->Column(Read_Col::Object_Type).Editor, Cell_Editor::List_With_Text);
+        QCOMPARE(w.ACG1_Model->Column(Read_Col::Object_Type).Items.size(), 15);
+        QCOMPARE(w.ACG2_Model->Column(Write_Col::Object_Type).Items.size(), 9);
+        QCOMPARE(w.ACG2_Model->Column(Write_Col::Data_Type).Editor, Cell_Editor::Pick_List);
+        QCOMPARE(w.ACG1_Model->Column(Read_Col::Destination_Length).Items,
+                 QStringList({"1", "2", "6", "M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8"}));
+        QCOMPARE(w.ACG2_Model->Column(Write_Col::OnTimer).Header, Txt_Q(630));
+    }
+
+    void device_column_follows_the_bacnet_type() {
+        struct Case {
+            int type;
+            QString header; // empty: hidden
+        };
+        const Case cases[] = {{0, "IP Address"}, {1, "Slave ID"}, {2, ""}};
+        for (const Case& c : cases) {
+            Project p;
+            Write_Par_Gen(p.dir.path(), c.type);
+            TFBACnetAccess w;
+            w.Set_Files(p.Par_Gen(), p.Access());
+            Recording_Messages messages;
+            QVERIFY(w.FormShow());
+            QVERIFY(messages.Messages.empty());
+            QCOMPARE(w.App_BACnet_Type, c.type);
+            for (Grid_View* g : {w.ACG1, w.ACG2}) {
+                QCOMPARE(g->isColumnHidden(Read_Col::Device), c.header.isEmpty());
+                if (!c.header.isEmpty()) {
+                    QCOMPARE(g->Grid()->Column(Read_Col::Device).Header, c.header);
+                }
+            }
+            QCOMPARE(w.ACG1_Model->Column(Read_Col::Position).Items.size(), 1440);
+        }
+    }
+
+    void type_2_keys_rows_by_object_type() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 2);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        kt::Access_Table read(kt::Access_Kind::Read), write(kt::Access_Kind::Write);
+        Fill_Read_Row(read, 0, "", 0); // no device address at all
+        Fill_Read_Row(read, 1, "", 4);
+        w.Tables_To_Grids(read, write);
+        w.Btn_OKClick();
+        QCOMPARE(messages.Errors(), QStringList());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(p.Load().read.Content_Rows(2), 2);
+    }
+
+    void missing_par_gen_shows_657_and_uses_type_0() {
+        Project p;
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        QVERIFY(w.FormShow());
+        QCOMPARE(messages.Errors().size(), 1);
+        QVERIFY(messages.Errors()[0].contains(Txt_Q(657)));
+        QCOMPARE(w.App_BACnet_Type, 0);
+        QCOMPARE(w.ACG1_Model->Column(Read_Col::Device).Header, Txt_Q(609));
+        QCOMPARE(w.ACG1_Model->Cell(0, Read_Col::Enable), QString("Y")); // "new" rows
+    }
+
+    void insert_in_the_middle_then_ok_saves_only_the_rows_above() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        p.Save_Read_Rows(3);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        QCOMPARE(w.ACG1_Model->Cell(2, Read_Col::Device), QString("192.168.0.12"));
+        w.ACG1->Select_Cell(1, Read_Col::Device);
+        w.Btn_InsRowClick();
+        QCOMPARE(w.ACG1_Model->Cell(1, Read_Col::Enable), QString()); // Enable empty too
+        QCOMPARE(w.ACG1_Model->Cell(3, Read_Col::Device), QString("192.168.0.12"));
+        w.Btn_OKClick();
+        QCOMPARE(messages.Errors(), QStringList());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(p.Load().read.Content_Rows(0), 1);
+        w.FormShow();
+        QCOMPARE(w.ACG1_Model->Cell(0, Read_Col::Device), QString("192.168.0.10"));
+        QCOMPARE(w.ACG1_Model->Cell(2, Read_Col::Device), QString()); // gone after reopening
+    }
+
+    void delete_asks_636_on_the_tab_in_front() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        p.Save_Read_Rows(3);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        w.ACG1->Select_Cell(1, Read_Col::Device);
+        messages.Answer(false);
+        w.Btn_DelRowClick();
+        QCOMPARE(messages.Questions(), QStringList({Txt_Q(636) + "2"}));
+        QCOMPARE(w.ACG1_Model->Cell(1, Read_Col::Device), QString("192.168.0.11"));
+        messages.Answer(true);
+        w.Btn_DelRowClick();
+        QCOMPARE(w.ACG1_Model->Cell(1, Read_Col::Device), QString("192.168.0.12"));
+        QCOMPARE(w.ACG1_Model->Cell(2, Read_Col::Device), QString());
+        // On the write tab the read grid is left alone.
+        w.PageControl1->setCurrentIndex(1);
+        w.Btn_InsRowClick();
+        QCOMPARE(w.ACG1_Model->Cell(0, Read_Col::Device), QString("192.168.0.10"));
+        QCOMPARE(w.ACG2_Model->Cell(0, Write_Col::Enable), QString());
+        // Deleting the last filled row saves one row less.
+        w.PageControl1->setCurrentIndex(0);
+        w.ACG1->Select_Cell(1, Read_Col::Device);
+        messages.Answer(true);
+        w.Btn_DelRowClick();
+        w.Btn_OKClick();
+        QCOMPARE(p.Load().read.Content_Rows(0), 1);
+    }
+
+    void cancel_then_reopen_shows_the_file_and_forgets_the_undo_steps() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        p.Save_Read_Rows(2);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        QVERIFY(!w.ACG1_Model->Undo_Stack()->canUndo()); // loading is no step
+        w.ACG1_Model->setData(w.ACG1_Model->index(0, Read_Col::Mnemonic), "edited");
+        w.ACG1->Select_Cell(0, 0);
+        w.Btn_InsRowClick();
+        QCOMPARE(w.ACG1_Model->Undo_Stack()->count(), 2);
+        w.Btn_Cancel->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        w.FormShow();
+        QCOMPARE(w.ACG1_Model->Cell(0, Read_Col::Mnemonic), QString("row 1"));
+        QVERIFY(!w.ACG1_Model->Undo_Stack()->canUndo());
+    }
+
+    void ok_with_a_fault_shows_the_one_message_and_keeps_the_file() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 1);
+        p.Save_Read_Rows(1);
+        const QByteArray before = [&] {
+            QFile f(From_Path(p.Access()));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        w.setResult(-1);
+        w.Btn_OKClick(); // type 1: "192.168.0.10" is no Slave ID
+        QCOMPARE(messages.Errors(), QStringList({Txt_Q(637) + "1" + Txt_Q(639)}));
+        QCOMPARE(w.result(), -1);
+        QFile f(From_Path(p.Access()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void property_hint_of_the_read_grid_only() {
+        TFBACnetAccess w;
+        struct Case {
+            const char* type;
+            const char* property;
+            const char* hint;
+        };
+        const Case cases[] = {
+            {"Analog Input", "Present Value (85)", "4"},
+            {"Binary Input", "Present Value (85)", "1"},
+            {"Analog Value", "Present Value (85)", ""},
+            {"Analog Value", "Status Flags (111)", "1"},
+        };
+        Grid_Model& m = *w.ACG1_Model;
+        for (const Case& c : cases) {
+            m.Edit_Cell(4, Read_Col::Object_Type, c.type);
+            m.Edit_Cell(4, Read_Col::Property, c.property);
+            QCOMPARE(m.data(m.index(4, Read_Col::Property), Qt::ToolTipRole).toString(),
+                     QString(c.hint));
+            QVERIFY(!m.data(m.index(4, Read_Col::Object_Type), Qt::ToolTipRole).isValid());
+        }
+        Grid_Model& wm = *w.ACG2_Model;
+        wm.Edit_Cell(0, Write_Col::Object_Type, "Analog Value");
+        wm.Edit_Cell(0, Write_Col::Property, "Present Value (85)");
+        QVERIFY(!wm.data(wm.index(0, Write_Col::Property), Qt::ToolTipRole).isValid());
+    }
+
+    void import_appends_marked_objects_at_consecutive_positions() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        const QString ede = Fixtures + "four_objects.csv";
+        QString start_dir = "unset";
+        w.Choose_EDE_File = [&](QWidget*, const QString& start, const QString& filter) {
+            start_dir = start;
+            [&] { QCOMPARE(filter, QString("BACnet EDE File (*.csv)")); }();
+            return ede;
+        };
+        kt::App().EDE_File_Path = "/some/folder";
+
+        // First import: the device object is not listed; the Fan command is unmarked.
+        w.Run_Import = [&](TFImportEDEFile& imp) {
+            if (!imp.FormShow()) {
+                return int(QDialog::Rejected);
+            }
+            Grid_Model& m = *imp.ACG_Model;
+            [&] {
+                QCOMPARE(m.Row_Count(), 4);
+                QCOMPARE(m.Row_Cells(0), QStringList({"Y", "Y", "N", "Supply temp", "0", "1",
+                                                      "Supply air temperature", "N"}));
+                QCOMPARE(m.Row_Cells(3).mid(0, 3), QStringList({"Y", "Y", "Y"}));
+                QVERIFY(!(m.flags(m.index(0, TFImportEDEFile::Col_Name)) & Qt::ItemIsEditable));
+                // A Write tick on a binary input is refused.
+                QVERIFY(!m.setData(m.index(1, TFImportEDEFile::Col_Write), Qt::Checked,
+                                   Qt::CheckStateRole));
+                QCOMPARE(messages.Errors(), QStringList({Txt_Q(713) + "2" + Txt_Q(714)}));
+                QCOMPARE(m.Cell(1, TFImportEDEFile::Col_Write), QString("N"));
+            }();
+            m.setData(m.index(3, TFImportEDEFile::Col_Import), Qt::Unchecked, Qt::CheckStateRole);
+            imp.E_ID_IP->setText("192.168.0.30");
+            imp.Btn_OKClick();
+            return imp.result();
+        };
+        w.Btn_Import_CSVClick();
+        QCOMPARE(start_dir, QString("/some/folder"));
+        QCOMPARE(QString::fromStdString(kt::App().EDE_File_Path), QDir(Fixtures).absolutePath());
+        const Grid_Model& r = *w.ACG1_Model;
+        const char* types[] = {"Analog Input", "Binary Input", "Large Analog Value"};
+        const char* positions[] = {"0", "4", "5"};
+        const char* nbytes[] = {"4", "1", "8"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(r.Cell(i, Read_Col::Object_Type), QString(types[i]));
+            QCOMPARE(r.Cell(i, Read_Col::Position), QString(positions[i]));
+            QCOMPARE(r.Cell(i, Read_Col::NumByte), QString(nbytes[i]));
+            QCOMPARE(r.Cell(i, Read_Col::Device), QString("192.168.0.30"));
+        }
+        QCOMPARE(r.Cell(0, Read_Col::Mnemonic), QString("Supply temp - Supply air temperature"));
+        QCOMPARE(r.Cell(3, Read_Col::Device), QString());
+        QCOMPARE(w.ACG2_Model->Cell(0, Write_Col::Device), QString());
+
+        // Second import: Unselect All, then the temperature and the fan command.
+        w.Run_Import = [&](TFImportEDEFile& imp) {
+            imp.FormShow();
+            imp.Btn_Unselect_AllClick();
+            Grid_Model& m = *imp.ACG_Model;
+            for (int row : {0, 3}) {
+                m.setData(m.index(row, TFImportEDEFile::Col_Import), Qt::Checked,
+                          Qt::CheckStateRole);
+            }
+            imp.E_ID_IP->setText("192.168.0.31");
+            imp.Btn_OKClick();
+            return imp.result();
+        };
+        w.Btn_Import_CSVClick();
+        QCOMPARE(r.Cell(3, Read_Col::Position), QString("13"));
+        QCOMPARE(r.Cell(4, Read_Col::Object_Type), QString("Binary Output"));
+        QCOMPARE(r.Cell(4, Read_Col::Position), QString("17"));
+        QCOMPARE(r.Cell(5, Read_Col::Device), QString());
+        const Grid_Model& wr = *w.ACG2_Model;
+        QCOMPARE(wr.Cell(0, Write_Col::Object_Type), QString("Binary Output"));
+        QCOMPARE(wr.Cell(0, Write_Col::Data_Type), QString("Enumerated"));
+        QCOMPARE(wr.Cell(0, Write_Col::Position), QString("0"));
+        QCOMPARE(wr.Cell(1, Write_Col::Device), QString());
+
+        // An import is one undoable step per table; the rows validate and save.
+        w.ACG1_Model->Undo_Stack()->undo();
+        QCOMPARE(r.Cell(3, Read_Col::Device), QString());
+        QCOMPARE(r.Cell(2, Read_Col::Position), QString("5"));
+        w.ACG1_Model->Undo_Stack()->redo();
+        messages.Clear();
+        w.Btn_OKClick();
+        QCOMPARE(messages.Errors(), QStringList());
+        QCOMPARE(p.Load().read.Content_Rows(0), 5);
+        QCOMPARE(p.Load().write.Content_Rows(0), 1);
+    }
+
+    void import_checks_the_device_address_and_unreadable_files() {
+        TFImportEDEFile imp;
+        Recording_Messages messages;
+        imp.EDE_File = Fixtures + "four_objects.csv";
+        QVERIFY(imp.FormShow());
+        struct Case {
+            int type;
+            const char* address;
+            int text; // 0: accepted
+        };
+        const Case cases[] = {
+            {1, "255", 717}, {1, "254", 0}, {0, "192.168.0", 716}, {0, "10.0.0.1", 0}, {2, "", 0}};
+        for (const Case& c : cases) {
+            messages.Clear();
+            imp.setResult(-1);
+            imp.App_BACnet_Type = c.type;
+            imp.E_ID_IP->setText(c.address);
+            imp.Btn_OKClick();
+            if (c.text) {
+                QCOMPARE(messages.Errors(), QStringList({Txt_Q(c.text)}));
+                QCOMPARE(imp.result(), -1);
+            } else {
+                QCOMPARE(messages.Errors(), QStringList());
+                QCOMPARE(imp.result(), int(QDialog::Accepted));
+            }
+        }
+
+        // A file of fewer than seven lines: a message, and the window does not open.
+        QTemporaryDir dir;
+        QFile f(dir.path() + "/short.csv");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a\nb\nc\n");
+        f.close();
+        messages.Clear();
+        imp.EDE_File = f.fileName();
+        QVERIFY(!imp.FormShow());
+        QCOMPARE(messages.Errors().size(), 1);
+        QVERIFY(imp.List_EDE_Var.empty());
+    }
+
+    void cancelled_file_dialog_changes_nothing() {
+        TFBACnetAccess w;
+        Recording_Messages messages;
+        bool ran = false;
+        w.Choose_EDE_File = [](QWidget*, const QString&, const QString&) { return QString(); };
+        w.Run_Import = [&](TFImportEDEFile&) {
+            ran = true;
+            return int(QDialog::Accepted);
+        };
+        kt::App().EDE_File_Path = "/kept";
+        w.Btn_Import_CSVClick();
+        QVERIFY(!ran);
+        QCOMPARE(kt::App().EDE_File_Path, std::string("/kept"));
+    }
+};
+
+QTEST_MAIN(BACnet_Access_Test)
+#include "bacnet_access_test.moc"
