@@ -1,0 +1,576 @@
+#include "main_window.h"
+
+#include "common/base_dialog.h"
+#include "common/messages.h"
+#include "common/ui_text.h"
+#include "options/about.h"
+#include "options/links.h"
+#include "options/soft_options.h"
+#include "options/version_check.h"
+#include "projects/configurations.h"
+#include "projects/new_project.h"
+#include "projects/open_conf.h"
+#include "step_icons.h"
+#include "texts/text_table.h"
+
+#if __has_include("image_compiler/bank_compiler.h")
+#include "image_compiler/bank_compiler.h"
+#define KT_HAVE_BANK_COMPILER 1
+#endif
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kt::ui {
+
+namespace {
+
+const QColor Label_Grey(90, 90, 90);
+
+QFont Verdana(int pixel_size, bool bold = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(pixel_size);
+    f.setBold(bold);
+    return f;
+}
+
+const char* const Step_Button_Style = R"(
+QPushButton[kt_step="true"] {
+    color: #33414f;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #ebe8da);
+    border: 1px solid #b8b2a0;
+    border-radius: 5px;
+    padding: 0px 10px;
+    text-align: left;
+}
+QPushButton[kt_step="true"]:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #f3f0e2);
+    border: 1px solid #5f8fbf;
+}
+QPushButton[kt_step="true"]:pressed { background: #e2ddca; }
+QPushButton[kt_step="true"]:focus { border: 1px solid #5f8fbf; }
+QPushButton[kt_picture="true"] {
+    background: transparent;
+    border: 1px solid transparent;
+    border-radius: 8px;
+}
+QPushButton[kt_picture="true"]:hover {
+    background: rgba(255, 255, 255, 170);
+    border: 1px solid #c9c3ae;
+}
+QPushButton[kt_picture="true"]:pressed { background: #e2ddca; }
+QLabel { color: #5c5c5c; }
+QLabel#L_SW_Code { color: #8c8c8c; }
+QLabel#L_SW_Desc { color: #4a4a4a; }
+QLabel#L_Name_Conf_L2 { color: #2f3d4c; }
+QLabel#L_Norlek { color: #2970b0; }
+QLabel#L_Norlek:hover { text-decoration: underline; }
+)";
+
+} // namespace
+
+TFTrelvaneFirmWare::TFTrelvaneFirmWare(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("TFTrelvaneFirmWare"));
+    Check_Version = [] { return kt::Check_Version(); };
+    Set_Current_Windows(&Windows);
+    FormCreate();
+    Create_Windows();
+}
+
+TFTrelvaneFirmWare::~TFTrelvaneFirmWare() {
+    if (Current_Windows() == &Windows) {
+        Set_Current_Windows(nullptr);
+    }
+}
+
+void TFTrelvaneFirmWare::FormCreate() {
+    App_State& st = App();
+    st = App_State{};
+
+    // 1. The text table, empty.
+    Texts() = Text_Table{};
+
+    // 2. The controls at their places, then the layout rule.
+    Build_Controls();
+
+    // 3. Folders.
+    Set_Folders(st, Find_App_Dir());
+    Create_Folders(st);
+
+    // 4. Settings.
+    st.Project_Name.clear();
+    Settings_Read = Read_Settings(st);
+    st.Enter_Jump = false;
+    st.Auto_Size_Columns = false;
+
+    // 5. The version-check timer.
+    Timer_Update = new QTimer(this);
+    Timer_Update->setInterval(First_Check_Ms);
+    connect(Timer_Update, &QTimer::timeout, this, [this] { Timer_UpdateTimer(); });
+    Apply_Timer_Rule();
+
+    // 6. Identity texts.
+    Set_Identity(st);
+    setWindowTitle(To_QString(st.Main_Title));
+    L_SW_Code->setText(To_QString(st.SW_Code));
+    L_SW_Desc->setText(To_QString(st.SW_Desc));
+    L_SW_Code->resize(qMax(154, L_SW_Code->sizeHint().width()), 38);
+    TF_Base_Dialog::Set_Default_SW_Code(To_QString(st.SW_Code));
+
+    // 7. The language.
+    kt::Load_Language(st.Language_Dir, st.Language_Name);
+
+    // 8. The active configuration (a deleted folder leaves none active but
+    // keeps the name for the next save).
+    Restore_Active_Configuration(st);
+
+    // 9.
+    Set_Lang();
+    Set_Files();
+
+    // 10. The row clipboard.
+    st.Row_Clipboard.clear();
+}
+
+void TFTrelvaneFirmWare::Build_Controls() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Window_Color());
+    pal.setColor(QPalette::WindowText, Label_Grey);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setStyleSheet(QString::fromUtf8(Step_Button_Style));
+
+    auto label = [this](const char* name, int x, int y, const QFont& font) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(font);
+        l->move(x, y);
+        return l;
+    };
+
+    L_SW_Code = label("L_SW_Code", 16, 8, Verdana(32, true));
+    L_SW_Code->resize(154, 38);
+    QPalette code_pal = L_SW_Code->palette();
+    code_pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    L_SW_Code->setPalette(code_pal);
+    L_SW_Desc = label("L_SW_Desc", 16, 42, Verdana(11, true));
+    L_SW_Desc->resize(278, 15);
+
+    LL_Update = label("LL_Update", 208, 19, Verdana(11, true));
+    LL_Update->resize(294, 17);
+    LL_Update->setTextFormat(Qt::RichText);
+    LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [this](const QString& t) { LL_UpdateLinkClick(t); });
+
+    auto picture_button = [this](const char* name, int x, Step_Icon icon) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setProperty("kt_picture", true);
+        b->setGeometry(x, 8, 50, 50);
+        b->setIcon(Make_Step_Icon(icon, 34));
+        b->setIconSize(QSize(34, 34));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+        return b;
+    };
+    Btn_Info = picture_button("Btn_Info", 516, Step_Icon::Info);
+    Btn_Opz = picture_button("Btn_Opz", 574, Step_Icon::Options);
+    Btn_Close = picture_button("Btn_Close", 632, Step_Icon::Close);
+
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(80, 70, 348, 36);
+    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid #c0c0c0; "
+                                         "background: transparent; }"));
+
+    L_Begin = label("L_Begin", 16, 84, Verdana(11, true));
+    L_Name_Conf = label("L_Name_Conf", 87, 75, Verdana(11));
+    L_Name_Conf_L2 = label("L_Name_Conf_L2", 87, 88, Verdana(11, true));
+    for (QLabel* l : {L_Name_Conf, L_Name_Conf_L2}) {
+        l->resize(336, 14);
+    }
+
+    const int step_tops[8] = {128, 172, 216, 260, 304, 348, 392, 436};
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+        L_Step[i] = label(name.constData(), 16, step_tops[i], Verdana(11, true));
+        L_Step[i]->setVisible(i < 4);
+    }
+
+    auto step_button = [this](const char* name, int x, int y, Step_Icon icon) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setProperty("kt_step", true);
+        b->setGeometry(x, y, 170, 36);
+        b->setFont(Verdana(11, true));
+        b->setIcon(Make_Step_Icon(icon, 22));
+        b->setIconSize(QSize(22, 22));
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+        return b;
+    };
+    Btn_New = step_button("Btn_New", 80, 112, Step_Icon::New);
+    Btn_Open = step_button("Btn_Open", 258, 112, Step_Icon::Open);
+    Btn_Prm_Gen = step_button("Btn_Prm_Gen", 80, 156, Step_Icon::Communication);
+    Btn_Set_BACnet_Access = step_button("Btn_Set_BACnet_Access", 80, 200, Step_Icon::Access);
+    Btn_CreateBin = step_button("Btn_CreateBin", 80, 200, Step_Icon::Update);
+
+    // The steps of the other models: built, dispatched, never shown here.
+    auto hidden = [&](const char* name) {
+        QPushButton* b = step_button(name, 80, 304, Step_Icon::Other);
+        b->hide();
+        return b;
+    };
+    Btn_ModbusM_SetAccess = hidden("Btn_ModbusM_SetAccess");
+    Btn_ModbusTCPM_SetAccess = hidden("Btn_ModbusTCPM_SetAccess");
+    Btn_CAN_Rec_Frames = hidden("Btn_CAN_Rec_Frames");
+    Btn_CAN_Rec_Info = hidden("Btn_CAN_Rec_Info");
+    Btn_CAN_Send_Frames = hidden("Btn_CAN_Send_Frames");
+    Btn_CAN_Send_Info = hidden("Btn_CAN_Send_Info");
+    Btn_CANopen_SDO_Server = hidden("Btn_CANopen_SDO_Server");
+    Btn_CANopen_SDO_Client = hidden("Btn_CANopen_SDO_Client");
+    Btn_CANopen_PDO = hidden("Btn_CANopen_PDO");
+    Btn_CANopen_EDS = hidden("Btn_CANopen_EDS");
+    Btn_CANopen_EDS->setText(QStringLiteral("EDS File"));
+    Btn_DeviceNet_M_Net = hidden("Btn_DeviceNet_M_Net");
+    Btn_DeviceNet_Offset = hidden("Btn_DeviceNet_Offset");
+    Btn_NMEA_Rec_Frames = hidden("Btn_NMEA_Rec_Frames");
+    Btn_NMEA_Send_Frames = hidden("Btn_NMEA_Send_Frames");
+    Btn_J1939_Rec_Frames = hidden("Btn_J1939_Rec_Frames");
+    Btn_J1939_Send_Frames = hidden("Btn_J1939_Send_Frames");
+    Btn_KNX_Access = hidden("Btn_KNX_Access");
+    Btn_PROFIBUS_GSD = hidden("Btn_PROFIBUS_GSD");
+    Btn_PROFINET_XML = hidden("Btn_PROFINET_XML");
+    Btn_SNMP_Trap = hidden("Btn_SNMP_Trap");
+    Btn_SNMP_MIB = hidden("Btn_SNMP_MIB");
+    // Not hidden, but its place lies below the client area.
+    Btn_DMX_Default = step_button("Btn_DMX_Default", 80, 512, Step_Icon::Other);
+
+    L_Norlek = label("L_Norlek", 565, 260, Verdana(11));
+    L_Norlek->setText(Site_Address());
+    L_Norlek->adjustSize();
+    L_Norlek->move(694 - 12 - L_Norlek->width(), L_Step[3]->y());
+    QPalette link_pal = L_Norlek->palette();
+    link_pal.setColor(QPalette::WindowText, QColor(41, 112, 176));
+    L_Norlek->setPalette(link_pal);
+    L_Norlek->setCursor(Qt::PointingHandCursor);
+    L_Norlek->installEventFilter(this);
+
+    I_Device = new QLabel(this);
+    I_Device->setObjectName(QStringLiteral("I_Device"));
+    I_Device->setGeometry(488, 72, 180, 176);
+    I_Device->setPixmap(Draw_Device_Picture(180, 176));
+
+    // Step 4 sits right under step 3 in this model.
+    Btn_CreateBin->move(80, 244);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: #c0c0c0; border: none; }"));
+    Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
+    setFixedSize(694, Btn_CreateBin->y() + 152);
+}
+
+void TFTrelvaneFirmWare::Create_Windows() {
+    FNew_Project = new TFNew_Project(this);
+    Windows.Put(Window_Kind::TFNew_Project, FNew_Project);
+    FOpenConf = new TFOpenConf(this);
+    Windows.Put(Window_Kind::TFOpenConf, FOpenConf);
+    FAbout = new TFAbout(this);
+    Windows.Put(Window_Kind::TFAbout, FAbout);
+    FSoftOptions = new TFSoftOptions(this);
+    FSoftOptions->Change_Language = [this] { Change_Language(); };
+    FSoftOptions->Check_Version = [this] { return Check_Version && Check_Version(); };
+    Windows.Put(Window_Kind::TFSoftOptions, FSoftOptions);
+    Windows.Create_All(this, [](Window_Kind k) {
+        return k == Window_Kind::TFNew_Project || k == Window_Kind::TFOpenConf ||
+               k == Window_Kind::TFAbout || k == Window_Kind::TFSoftOptions;
+    });
+}
+
+void TFTrelvaneFirmWare::Show_Status() {
+    if (App().Configuration_Active()) {
+        L_Name_Conf->setText(Txt_Q(11));
+        L_Name_Conf_L2->setText(To_QString(App().Project_Name));
+    } else {
+        L_Name_Conf->setText(Txt_Q(9));
+        L_Name_Conf_L2->setText(Txt_Q(10));
+    }
+}
+
+void TFTrelvaneFirmWare::Set_Lang() {
+    L_Begin->setText(Txt_Q(0));
+    for (int i = 0; i < 8; ++i) {
+        L_Step[i]->setText(Txt_Q(i + 1));
+        L_Step[i]->adjustSize();
+    }
+    L_Begin->adjustSize();
+    Btn_Info->setToolTip(Txt_Q(12));
+    Btn_Opz->setToolTip(Txt_Q(13));
+    Btn_Close->setToolTip(Txt_Q(14));
+    const std::pair<QPushButton*, int> captions[] = {
+        {Btn_New, 15},
+        {Btn_Open, 16},
+        {Btn_CreateBin, 17},
+        {Btn_Prm_Gen, 20},
+        {Btn_Set_BACnet_Access, 21},
+        {Btn_ModbusM_SetAccess, 22},
+        {Btn_ModbusTCPM_SetAccess, 23},
+        {Btn_CAN_Rec_Frames, 24},
+        {Btn_CAN_Rec_Info, 25},
+        {Btn_CAN_Send_Frames, 26},
+        {Btn_CAN_Send_Info, 27},
+        {Btn_CANopen_SDO_Server, 28},
+        {Btn_CANopen_SDO_Client, 29},
+        {Btn_CANopen_PDO, 30},
+        {Btn_DeviceNet_M_Net, 31},
+        {Btn_DeviceNet_Offset, 32},
+        {Btn_PROFINET_XML, 33},
+        {Btn_PROFIBUS_GSD, 34},
+        {Btn_J1939_Rec_Frames, 35},
+        {Btn_J1939_Send_Frames, 36},
+        {Btn_NMEA_Rec_Frames, 37},
+        {Btn_NMEA_Send_Frames, 38},
+        {Btn_KNX_Access, 39},
+        {Btn_SNMP_Trap, 42},
+        {Btn_SNMP_MIB, 43},
+        {Btn_DMX_Default, 45},
+    };
+    for (const auto& [button, text] : captions) {
+        button->setText(Txt_Q(text));
+    }
+    Show_Status();
+}
+
+void TFTrelvaneFirmWare::Btn_Click(QAbstractButton* button) {
+    if (button == Btn_New) {
+        Create_New_Project();
+        return;
+    }
+    if (button == Btn_Open) {
+        Open_Project();
+        return;
+    }
+    if (button == Btn_Close) {
+        close();
+        return;
+    }
+    if (button == Btn_Info) {
+        Show_Window(Window_Kind::TFAbout);
+        return;
+    }
+    if (button == Btn_Opz) {
+        if (Windows.Show(Window_Kind::TFSoftOptions) == QDialog::Accepted) {
+            Save_Setting();
+            Apply_Timer_Rule();
+        }
+        return;
+    }
+
+    if (!App().Configuration_Active()) {
+        Show_Error(this, Txt_Q(18));
+        return;
+    }
+
+    struct Window_Step {
+        QPushButton* Button;
+        Window_Kind Kind;
+    };
+    const Window_Step window_steps[] = {
+        {Btn_Prm_Gen, Window_Kind::TFParGen},
+        {Btn_Set_BACnet_Access, Window_Kind::TFBACnetAccess},
+        {Btn_ModbusM_SetAccess, Window_Kind::TFModbus_Master_Set_Access},
+        {Btn_ModbusTCPM_SetAccess, Window_Kind::TFModbus_TCP_Master_Set_Access},
+        {Btn_CAN_Rec_Frames, Window_Kind::TFReceiveCAN},
+        {Btn_CAN_Send_Frames, Window_Kind::TFTransmitCAN},
+        {Btn_CANopen_SDO_Server, Window_Kind::TFSet_SDO_Server_Access},
+        {Btn_CANopen_SDO_Client, Window_Kind::TFSet_SDO_Client_Access},
+        {Btn_CANopen_PDO, Window_Kind::TFSet_PDO_Access},
+        {Btn_DeviceNet_M_Net, Window_Kind::TFDeviceNet_Master_Network},
+        {Btn_DeviceNet_Offset, Window_Kind::TFDeviceNet_Master_Define_Offset},
+        {Btn_NMEA_Rec_Frames, Window_Kind::TFReceiveNMEA},
+        {Btn_NMEA_Send_Frames, Window_Kind::TFTransmitNMEA},
+        {Btn_J1939_Rec_Frames, Window_Kind::TFReceiveJ1939},
+        {Btn_J1939_Send_Frames, Window_Kind::TFTransmitJ1939},
+        {Btn_KNX_Access, Window_Kind::TFKNXAccess},
+        {Btn_SNMP_Trap, Window_Kind::TFSNMP_Trap_Access},
+        {Btn_DMX_Default, Window_Kind::TFDMXDefVal},
+    };
+    if (button == Btn_CreateBin) {
+        Update_Device();
+        return;
+    }
+    for (const Window_Step& s : window_steps) {
+        if (button == s.Button) {
+            Show_Window(s.Kind);
+            return;
+        }
+    }
+    if (button == Btn_CAN_Rec_Info || button == Btn_CAN_Send_Info) {
+        return;
+    }
+    if (button == Btn_CANopen_EDS || button == Btn_PROFIBUS_GSD || button == Btn_PROFINET_XML ||
+        button == Btn_SNMP_MIB) {
+        Not_Available(static_cast<QPushButton*>(button)->text());
+    }
+}
+
+void TFTrelvaneFirmWare::Not_Available(const QString& what) {
+    Show_Information(this, QStringLiteral("\"%1\" is not available in this version of the "
+                                          "Configurator.")
+                               .arg(what));
+}
+
+void TFTrelvaneFirmWare::Show_Window(Window_Kind kind, const Show_Args& args) {
+    if (!Windows.Show(kind, args)) {
+        Not_Available(Window_Design_Caption(kind));
+    }
+}
+
+bool TFTrelvaneFirmWare::Create_New_Project() {
+    if (FNew_Project->Run() != QDialog::Accepted) {
+        return false;
+    }
+    Show_Status();
+    return true;
+}
+
+bool TFTrelvaneFirmWare::Open_Project() {
+    if (FOpenConf->Run() != QDialog::Accepted) {
+        return false;
+    }
+    Open_Configuration(App(), FOpenConf->Name_Conf);
+    Show_Status();
+    return true;
+}
+
+void TFTrelvaneFirmWare::Update_Device() {
+#ifdef KT_HAVE_BANK_COMPILER
+    const App_State& st = App();
+    Bank_Compiler compiler;
+    const auto type =
+        compiler.Create_Banks(Bank_Sources{st.File_ParGen, st.File_BACnet_Master_Access});
+    if (!type) {
+        Show_Error(this, To_QString(compiler.Error()));
+        return;
+    }
+    Bank_Type = *type;
+    std::string error;
+    if (!compiler.Save_Banks(st.Project_Dir, &error)) {
+        Show_Error(this, To_QString(error));
+        return;
+    }
+    if (!Bank_Type_Accepted(Bank_Type)) {
+        Show_Error(this, Txt_Q(44));
+        return;
+    }
+    Show_Args args;
+    args.Bank_Type = Bank_Type;
+    Show_Window(Window_Kind::TFBootTCP, args);
+#else
+    Not_Available(Txt_Q(17));
+#endif
+}
+
+void TFTrelvaneFirmWare::Change_Language() {
+    Set_Lang();
+    static constexpr Window_Kind order[] = {
+        Window_Kind::TFNew_Project,
+        Window_Kind::TFOpenConf,
+        Window_Kind::TFSoftOptions,
+        Window_Kind::TFBootTCP,
+        Window_Kind::TFParGen,
+        Window_Kind::TFBACnetAccess,
+        Window_Kind::TFModbus_Master_Set_Access,
+        Window_Kind::TFModbus_TCP_Master_Set_Access,
+        Window_Kind::TFCAN_Receive_Frames,
+        Window_Kind::TFCAN_Send_Frames,
+        Window_Kind::TFCAN_Receive_Info,
+        Window_Kind::TFCAN_Send_Info,
+        Window_Kind::TFSet_SDO_Server_Access,
+        Window_Kind::TFSet_SDO_Client_Access,
+        Window_Kind::TFSet_PDO_Access,
+        Window_Kind::TFDeviceNet_Master_Network,
+        Window_Kind::TFDeviceNet_Master_Define_Offset,
+        Window_Kind::TFReceiveNMEA,
+        Window_Kind::TFTransmitNMEA,
+        Window_Kind::TFReceiveJ1939,
+        Window_Kind::TFTransmitJ1939,
+        Window_Kind::TFSNMP_Trap_Access,
+        Window_Kind::TFDMXDefVal,
+    };
+    for (Window_Kind k : order) {
+        Windows.Set_Lang(k);
+    }
+}
+
+void TFTrelvaneFirmWare::Set_Files() {
+    kt::Set_Files(App());
+}
+
+bool TFTrelvaneFirmWare::Save_Setting() {
+    std::string message;
+    if (kt::Save_Setting(App(), &message)) {
+        return true;
+    }
+    Show_Error(this, To_QString(message));
+    return false;
+}
+
+void TFTrelvaneFirmWare::Apply_Timer_Rule() {
+    if (App().Enable_Internet && App().Enable_Update) {
+        if (!Timer_Update->isActive()) {
+            Timer_Update->start();
+        }
+    } else {
+        Timer_Update->stop();
+    }
+}
+
+void TFTrelvaneFirmWare::Timer_UpdateTimer() {
+    Timer_Update->stop();
+    if (Check_Version && Check_Version()) {
+        LL_Update->setText(To_QString(Announcement_Link(Txt(19), Site_Base_Url())));
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(Next_Check_Ms);
+    Timer_Update->start();
+}
+
+void TFTrelvaneFirmWare::LL_UpdateLinkClick(const QString& target) {
+    Open_Link(target);
+}
+
+void TFTrelvaneFirmWare::L_NorlekClick() {
+    Open_Link(Home_Page_Link());
+}
+
+void TFTrelvaneFirmWare::closeEvent(QCloseEvent* event) {
+    Save_Setting();
+    QWidget::closeEvent(event);
+}
+
+bool TFTrelvaneFirmWare::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == L_Norlek && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        L_NorlekClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt::ui

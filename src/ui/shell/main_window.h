@@ -1,0 +1,130 @@
+#pragma once
+// The main window: the numbered steps of the workflow of this converter model,
+// the state of the active configuration, and the start-up of the program.
+
+#include "shell/app_state.h"
+#include "window_registry.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kt::ui {
+
+class TFNew_Project;
+class TFOpenConf;
+class TFAbout;
+class TFSoftOptions;
+
+class TFTrelvaneFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    /// Runs the start-up sequence (FormCreate) and then creates the other
+    /// windows in their order.
+    explicit TFTrelvaneFirmWare(QWidget* parent = nullptr);
+    ~TFTrelvaneFirmWare() override;
+
+    void Set_Lang();
+    /// Dispatch of every step button.
+    void Btn_Click(QAbstractButton* button);
+    bool Create_New_Project();
+    bool Open_Project();
+    void Update_Device();
+    void Change_Language();
+    void Set_Files();
+    /// Writes Trelvan.xml; false (after telling the user) when it cannot.
+    bool Save_Setting();
+    void Timer_UpdateTimer();
+    /// The timer runs exactly while the internet connection and the check at
+    /// start are both enabled; re-enabling keeps the interval it had.
+    void Apply_Timer_Rule();
+    void LL_UpdateLinkClick(const QString& target);
+    void L_NorlekClick();
+
+    /// First interval and later interval of the version-check timer.
+    static constexpr int First_Check_Ms = 60000;
+    static constexpr int Next_Check_Ms = 7200000;
+
+    /// What reading Trelvan.xml at start found.
+    Settings_Read_Result Settings_Read;
+    /// Bank type of the last compile run.
+    int Bank_Type = -1;
+    QTimer* Timer_Update;
+    /// The version question; Check_Version of the core unless a test replaces it.
+    std::function<bool()> Check_Version;
+
+    Window_Set Windows;
+    TFNew_Project* FNew_Project = nullptr;
+    TFOpenConf* FOpenConf = nullptr;
+    TFAbout* FAbout = nullptr;
+    TFSoftOptions* FSoftOptions = nullptr;
+
+    QLabel* L_SW_Code;
+    QLabel* L_SW_Desc;
+    QLabel* LL_Update;
+    QPushButton* Btn_Info;
+    QPushButton* Btn_Opz;
+    QPushButton* Btn_Close;
+    QFrame* Shape2;
+    QLabel* L_Begin;
+    QLabel* L_Name_Conf;
+    QLabel* L_Name_Conf_L2;
+    std::array<QLabel*, 8> L_Step{}; // L_Step_1 .. L_Step_8
+    QPushButton* Btn_New;
+    QPushButton* Btn_Open;
+    QPushButton* Btn_Prm_Gen;
+    QPushButton* Btn_Set_BACnet_Access;
+    QPushButton* Btn_CreateBin;
+    QLabel* L_Norlek;
+    /// A picture of the converter beside the steps.
+    QLabel* I_Device;
+    QFrame* Shape1;
+
+    // Steps of the other models of the family (hidden in this model).
+    QPushButton* Btn_ModbusM_SetAccess;
+    QPushButton* Btn_ModbusTCPM_SetAccess;
+    QPushButton* Btn_CAN_Rec_Frames;
+    QPushButton* Btn_CAN_Rec_Info;
+    QPushButton* Btn_CAN_Send_Frames;
+    QPushButton* Btn_CAN_Send_Info;
+    QPushButton* Btn_CANopen_SDO_Server;
+    QPushButton* Btn_CANopen_SDO_Client;
+    QPushButton* Btn_CANopen_PDO;
+    QPushButton* Btn_CANopen_EDS;
+    QPushButton* Btn_DeviceNet_M_Net;
+    QPushButton* Btn_DeviceNet_Offset;
+    QPushButton* Btn_NMEA_Rec_Frames;
+    QPushButton* Btn_NMEA_Send_Frames;
+    QPushButton* Btn_J1939_Rec_Frames;
+    QPushButton* Btn_J1939_Send_Frames;
+    QPushButton* Btn_KNX_Access;
+    QPushButton* Btn_PROFIBUS_GSD;
+    QPushButton* Btn_PROFINET_XML;
+    QPushButton* Btn_SNMP_Trap;
+    QPushButton* Btn_SNMP_MIB;
+    QPushButton* Btn_DMX_Default;
+
+protected:
+    /// FormClose: writes Trelvan.xml.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void Create_Windows();
+    void Build_Controls();
+    void Show_Status();
+    /// Shows the window of `kind`, or says that it is not available.
+    void Show_Window(Window_Kind kind, const Show_Args& args = {});
+    void Not_Available(const QString& what);
+};
+
+} // namespace kt::ui
