@@ -326,6 +326,18 @@ TEST(EDE_Append, Marks_And_Overflow) {
     EXPECT_EQ(write.Content_Rows(0), 4);
 }
 
+TEST(EDE_Append, Without_Device_Column_The_Object_Type_Is_The_Key) {
+    // BACnet type 2 hides the device column: rows with an object type are taken,
+    // so a second import with an empty address does not overwrite the first one.
+    Access_Table read(Access_Kind::Read);
+    Access_Table write(Access_Kind::Write);
+    Append_EDE_Objects({Var(0, 1, "a"), Var(0, 2, "b")}, "", 2, read, write);
+    const auto r = Append_EDE_Objects({Var(2, 3, "c")}, "", 2, read, write);
+    EXPECT_EQ(r.first_read_row, 2);
+    EXPECT_EQ(read.Cell(2, Read_Col::Position), "8");
+    EXPECT_EQ(read.Content_Rows(2), 3);
+}
+
 TEST(EDE_Append, Device_Address_Check) {
     EXPECT_EQ(Check_EDE_Device_Address("192.168.0.1", 0), 0);
     EXPECT_EQ(Check_EDE_Device_Address("192.168.0", 0), 716);
