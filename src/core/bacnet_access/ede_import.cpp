@@ -39,6 +39,11 @@ std::vector<std::string_view> Line_Views(std::string_view text) {
     return lines;
 }
 
+bool Has_Byte_Order_Mark(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+           bytes.starts_with("\xFE\xFF");
+}
+
 /// A line that marks the data start: "#", then after blanks "mandatory".
 bool Is_Marker_Line(std::string_view line) {
     const std::string_view t = Trim_View(line);
@@ -133,7 +138,14 @@ int EDE_Data_Start(const std::vector<std::string_view>& lines) {
 
 bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std::string& error) {
     error.clear();
-    const std::string text = Decode_Text(bytes);
+    // Text that is UTF-8 already (no byte-order mark) is read in place; anything
+    // else is decoded first.
+    std::string decoded;
+    std::string_view text = bytes;
+    if (Has_Byte_Order_Mark(bytes) || !Is_Valid_Utf8(bytes)) {
+        decoded = Decode_Text(bytes);
+        text = decoded;
+    }
     const std::vector<std::string_view> lines = Line_Views(text);
     if (lines.size() < 7) {
         error = "The EDE file has only " + std::to_string(lines.size()) +
