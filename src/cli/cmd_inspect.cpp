@@ -26,7 +26,10 @@ std::string Hex_Bytes(const std::uint8_t* p, std::size_t n) {
     char buf[4];
     for (std::size_t i = 0; i < n; ++i) {
         std::snprintf(buf, sizeof buf, "%02X", p[i]);
-        s += (i ? " " : "") + std::string(buf);
+        if (i) {
+            s += ' ';
+        }
+        s += buf;
     }
     return s;
 }
@@ -130,7 +133,10 @@ struct Field_Shower {
             } else {
                 text += Hex_Bytes(&v[i], 1);
             }
-            json += (i ? "," : "") + std::to_string(v[i]);
+            if (i) {
+                json += ',';
+            }
+            json += std::to_string(v[i]);
         }
         json += "]";
         if (show == Field_Show::Dotted) {

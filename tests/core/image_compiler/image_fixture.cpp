@@ -35,7 +35,10 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n) {
     char buf[4];
     for (std::size_t i = 0; i < n; ++i) {
         std::snprintf(buf, sizeof buf, "%02X", bytes[i]);
-        s += (i ? " " : "") + std::string(buf);
+        if (i) {
+            s += ' ';
+        }
+        s += buf;
     }
     return s;
 }
