@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,6 +63,18 @@ bool Is_Valid_Utf8(std::string_view s) {
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {
+        // Runs of ASCII, the usual content of our files, are checked eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t block;
+            std::memcpy(&block, s.data() + i, sizeof block);
+            if ((block & 0x8080808080808080ull) != 0) {
+                break;
+            }
+            i += 8;
+        }
+        if (i >= n) {
+            break;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             ++i;

@@ -4,7 +4,11 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kt {
 
@@ -72,14 +76,75 @@ std::string Parse_Error(const pugi::xml_parse_result& r, std::string_view text,
     return m.str();
 }
 
+/// True for text the parser can take as it is: UTF-8 without byte-order mark,
+/// not UTF-16, and not declared in another encoding.
+bool Is_Plain_Utf8(std::string_view bytes) {
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0')) {
+        return false;
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" ||
+        bytes.substr(0, 2) == "\xFE\xFF") {
+        return false;
+    }
+    const std::string declared = Declared_Encoding(bytes);
+    if (!declared.empty() && declared != "UTF-8" && declared != "UTF8") {
+        return false;
+    }
+    return Is_Valid_Utf8(bytes);
+}
+
+constexpr unsigned Parse_Options = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+/// Reads a file into a parser-owned buffer and parses it in place when it is
+/// plain UTF-8 (no byte-order mark, not UTF-16, no Latin-1 declaration).
+/// False, with `doc` reset, whenever the general way must decide.
+bool Load_Plain_Utf8_In_Place(const std::filesystem::path& path, pugi::xml_document& doc) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size));
+    if (buffer == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    const bool plain = got == size && Is_Plain_Utf8(std::string_view(buffer, got));
+    if (!plain) {
+        pugi::get_memory_deallocation_function()(buffer);
+        return false;
+    }
+    if (!doc.load_buffer_inplace_own(buffer, got, Parse_Options, pugi::encoding_utf8)) {
+        doc.reset();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& error,
                    const std::string& name) {
     const std::string utf8 = To_Utf8(text);
     const pugi::xml_parse_result r =
-        doc.load_buffer(utf8.data(), utf8.size(),
-                      pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
+        doc.load_buffer(utf8.data(), utf8.size(), Parse_Options, pugi::encoding_utf8);
     if (!r) {
         error = Parse_Error(r, utf8, name);
         doc.reset();
@@ -99,6 +164,13 @@ bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, s
         error = "File not found: \"" + path.string() + "\"";
         doc.reset();
         return false;
+    }
+    // The usual file is plain UTF-8: it is read straight into a buffer that the
+    // parser takes over and parses in place, with no further copy. Anything else
+    // (byte-order marks, UTF-16, declared Latin-1, invalid bytes) and every parse
+    // error go the general way, which decodes first and counts lines and columns.
+    if (Load_Plain_Utf8_In_Place(path, doc)) {
+        return true;
     }
     auto bytes = Read_File_Bytes(path, &error);
     if (!bytes) {
