@@ -1,0 +1,577 @@
+// The main window offscreen: start-up in a program folder of the test's own,
+// the step dispatch, the configuration dialogs, a change of language, the
+// version-check timer and the settings written at the end.
+
+#include "common/recording_messages.h"
+#include "common/ui_text.h"
+#include "options/links.h"
+#include "options/soft_options.h"
+#include "projects/new_project.h"
+#include "projects/open_conf.h"
+#include "shell/app_state.h"
+#include "shell/example_configuration.h"
+#include "shell/main_window.h"
+#include "texts/text_table.h"
+
+#include <pugixml.hpp>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace kt::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The element names and texts of the leaves of Trelvan.xml, in document order.
+std::vector<std::pair<std::string, std::string>> Settings_Leaves(const fs::path& file) {
+    pugi::xml_document doc;
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!doc.load_file(file.c_str())) {
+        return out;
+    }
+    for (pugi::xml_node group : doc.document_element().children()) {
+        for (pugi::xml_node leaf : group.children()) {
+            if (leaf.type() == pugi::node_element) {
+                out.emplace_back(leaf.name(), leaf.text().get());
+            }
+        }
+    }
+    return out;
+}
+
+std::string Trelvan(const std::string& project, const std::string& internet = "0",
+                    const std::string& update = "0", const std::string& language = "English") {
+    return "<Conf_Settings><lastproj><projectname>" + project +
+           "</projectname></lastproj><lastipadd><ipaddress>192.168.2.205</ipaddress>"
+           "</lastipadd><lastlang><language>" +
+           language + "</language></lastlang><lastinternet><enable_internet>" + internet +
+           "</enable_internet><enable_update>" + update +
+           "</enable_update></lastinternet><EDE_File_Path><EDE_File_Path></EDE_File_Path>"
+           "</EDE_File_Path></Conf_Settings>";
+}
+
+/// Runs `f` as soon as the modal window `d` has started its event loop; a
+/// window that `f` left open (a failed check) is then closed, so that a failure
+/// never hangs the test.
+void When_Modal(QDialog* d, std::function<void()> f) {
+    QTimer::singleShot(0, d, [d, f = std::move(f)] {
+        f();
+        if (d->isVisible()) {
+            d->reject();
+        }
+    });
+}
+
+/// Replaces registry entries for the length of a test and puts the old ones back.
+class Registry_Override {
+public:
+    void Set(Window_Kind kind, Window_Entry entry) {
+        if (!saved_.count(kind)) {
+            const Window_Entry* old = Window_Registry::Global().Find(kind);
+            saved_[kind] = old ? std::optional<Window_Entry>(*old) : std::nullopt;
+        }
+        Window_Registry::Global().Register(kind, std::move(entry));
+    }
+    ~Registry_Override() {
+        for (auto& [kind, entry] : saved_) {
+            if (entry) {
+                Window_Registry::Global().Register(kind, *entry);
+            } else {
+                Window_Registry::Global().Unregister(kind);
+            }
+        }
+    }
+
+private:
+    std::map<Window_Kind, std::optional<Window_Entry>> saved_;
+};
+
+/// A stand-in window that records its re-texting and its showing.
+struct Fake_Log {
+    std::vector<Window_Kind> Set_Lang;
+    std::vector<std::pair<Window_Kind, int>> Shown; // kind, bank type
+};
+
+Window_Entry Fake_Entry(Window_Kind kind, Fake_Log& log) {
+    Window_Entry e;
+    e.Create = [](QWidget* parent) -> QDialog* { return new QDialog(parent); };
+    e.Set_Lang = [kind, &log](QDialog*) { log.Set_Lang.push_back(kind); };
+    e.Show = [kind, &log](QDialog*, const Show_Args& a) {
+        log.Shown.emplace_back(kind, a.Bank_Type);
+        return int(QDialog::Accepted);
+    };
+    return e;
+}
+
+} // namespace
+
+class Main_Window_Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    fs::path app_;
+    std::vector<QString> links_;
+
+    fs::path Projects() const { return app_ / "PROJECTS"; }
+    fs::path Settings() const { return app_ / "Trelvan.xml"; }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        app_ = To_Path(dir_->path()) / "app";
+        fs::create_directories(app_);
+        qputenv(kt::App_Dir_Env_Var, dir_->path().toUtf8() + "/app");
+        links_.clear();
+        Set_Link_Opener([this](const QString& url) { links_.push_back(url); });
+    }
+    void cleanup() {
+        Set_Link_Opener({});
+        qunsetenv(kt::App_Dir_Env_Var);
+        dir_.reset();
+    }
+
+    void first_start_in_an_empty_folder() {
+        Recording_Messages messages;
+        {
+            TFTrelvaneFirmWare w;
+            for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"}) {
+                QVERIFY2(fs::is_directory(app_ / f), f);
+            }
+            QCOMPARE(w.L_Name_Conf->text(), Txt_Q(9));
+            QCOMPARE(w.L_Name_Conf_L2->text(), Txt_Q(10));
+            QCOMPARE(QString::fromStdString(kt::App().Language_Name), QStringLiteral("English"));
+            QCOMPARE(w.Btn_New->text(), QStringLiteral("New Configuration"));
+            QVERIFY(!w.Timer_Update->isActive());
+            QVERIFY(!fs::exists(Settings()));
+            QVERIFY(w.windowTitle().startsWith(QStringLiteral("Trelvan - Configurator KT30418")));
+
+            // Layout of this model.
+            QCOMPARE(w.size(), QSize(694, 396));
+            QCOMPARE(w.Shape1->geometry(), QRect(10, 295, 674, 1));
+            QCOMPARE(w.Btn_CreateBin->geometry(), QRect(80, 244, 170, 36));
+            for (QWidget* shown : std::initializer_list<QWidget*>{
+                     w.Btn_New, w.Btn_Open, w.Btn_Prm_Gen, w.Btn_Set_BACnet_Access, w.Btn_CreateBin,
+                     w.L_Step[0], w.L_Step[3], w.L_Norlek, w.Btn_Info}) {
+                QVERIFY2(shown->isVisibleTo(&w), qPrintable(shown->objectName()));
+            }
+            for (QWidget* hidden :
+                 std::initializer_list<QWidget*>{w.L_Step[4], w.L_Step[7], w.Btn_ModbusM_SetAccess,
+                                                 w.Btn_KNX_Access, w.Btn_SNMP_MIB, w.LL_Update}) {
+                QVERIFY2(!hidden->isVisibleTo(&w), qPrintable(hidden->objectName()));
+            }
+            QVERIFY(w.Btn_DMX_Default->y() >= w.height());
+            QCOMPARE(w.Btn_Info->toolTip(), Txt_Q(12));
+            QCOMPARE(w.Btn_Close->toolTip(), Txt_Q(14));
+
+            w.close();
+        }
+        QVERIFY(messages.Messages.empty());
+        const auto leaves = Settings_Leaves(Settings());
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"projectname", ""},     {"ipaddress", "192.168.2.205"},
+            {"language", "English"}, {"enable_internet", "0"},
+            {"enable_update", "0"},  {"EDE_File_Path", (app_ / "PROJECTS").string()},
+        };
+        QCOMPARE(leaves, expected);
+        pugi::xml_document doc;
+        QVERIFY(doc.load_file(Settings().c_str()));
+        std::vector<std::string> groups;
+        for (pugi::xml_node g : doc.document_element().children()) {
+            groups.emplace_back(g.name());
+        }
+        QCOMPARE(std::string(doc.document_element().name()), std::string("Conf_Settings"));
+        QCOMPARE(groups, (std::vector<std::string>{"lastproj", "lastipadd", "lastlang",
+                                                   "lastinternet", "EDE_File_Path"}));
+    }
+
+    void steps_need_an_active_configuration() {
+        Recording_Messages messages;
+        Fake_Log log;
+        Registry_Override reg;
+        reg.Set(Window_Kind::TFParGen, Fake_Entry(Window_Kind::TFParGen, log));
+        reg.Set(Window_Kind::TFBACnetAccess, Fake_Entry(Window_Kind::TFBACnetAccess, log));
+        reg.Set(Window_Kind::TFBootTCP, Fake_Entry(Window_Kind::TFBootTCP, log));
+        TFTrelvaneFirmWare w;
+        for (QPushButton* b :
+             {w.Btn_Prm_Gen, w.Btn_Set_BACnet_Access, w.Btn_CreateBin, w.Btn_KNX_Access}) {
+            w.Btn_Click(b);
+        }
+        QCOMPARE(messages.Errors(), QStringList(4, Txt_Q(18)));
+        QVERIFY(log.Shown.empty());
+        QVERIFY(!fs::exists(Projects() / "bin"));
+    }
+
+    void a_remembered_configuration_whose_folder_was_deleted() {
+        Write(Settings(), Trelvan("Gone"));
+        Recording_Messages messages;
+        {
+            TFTrelvaneFirmWare w;
+            QVERIFY(!kt::App().Configuration_Active());
+            QCOMPARE(QString::fromStdString(kt::App().Project_Name), QStringLiteral("Gone"));
+            QCOMPARE(w.L_Name_Conf->text(), Txt_Q(9));
+            QCOMPARE(w.L_Name_Conf_L2->text(), Txt_Q(10));
+            w.Change_Language();
+            QCOMPARE(w.L_Name_Conf_L2->text(), Txt_Q(10));
+            w.Btn_Click(w.Btn_Prm_Gen);
+            QCOMPARE(messages.Errors(), QStringList{Txt_Q(18)});
+            // The EDE folder falls back to PROJECTS.
+            QCOMPARE(kt::App().EDE_File_Path, Projects().string());
+            w.close();
+        }
+        QCOMPARE(Settings_Leaves(Settings()).at(0).second, std::string("Gone"));
+    }
+
+    void a_remembered_configuration_is_restored() {
+        fs::create_directories(Projects() / "Plant7");
+        Write(Settings(), Trelvan("Plant7"));
+        TFTrelvaneFirmWare w;
+        QCOMPARE(kt::App().Project_Dir, Projects() / "Plant7");
+        QCOMPARE(w.L_Name_Conf->text(), Txt_Q(11));
+        QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Plant7"));
+        QCOMPARE(kt::App().File_ParGen, Projects() / "Plant7" / "ParGen.xml");
+        QCOMPARE(kt::App().EDE_File_Path, (Projects() / "Plant7").string());
+    }
+
+    void new_configuration_through_step_1() {
+        Recording_Messages messages;
+        TFTrelvaneFirmWare w;
+        // Enter in the name box acts as OK.
+        When_Modal(w.FNew_Project, [&w] {
+            QTest::keyClicks(w.FNew_Project->E_New_Proj, QStringLiteral("Plant1"));
+            QTest::keyClick(w.FNew_Project->E_New_Proj, Qt::Key_Return);
+        });
+        w.Btn_Click(w.Btn_New);
+        QVERIFY(messages.Messages.empty());
+        QVERIFY(fs::is_directory(Projects() / "Plant1" / "bin"));
+        QCOMPARE(kt::App().Project_Dir, Projects() / "Plant1");
+        QCOMPARE(w.L_Name_Conf->text(), Txt_Q(11));
+        QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Plant1"));
+        // Creating or opening does not write the settings.
+        QVERIFY(!fs::exists(Settings()));
+
+        // Errors keep the dialog open; Cancel then changes nothing.
+        struct Case {
+            QString Name;
+            int Text;
+        };
+        const Case cases[] = {
+            {QString(), 107}, {QStringLiteral("Plant1"), 106}, {QStringLiteral("a/b"), 105}};
+        When_Modal(w.FNew_Project, [&w, &cases] {
+            for (const Case& c : cases) {
+                w.FNew_Project->E_New_Proj->setText(c.Name);
+                w.FNew_Project->Btn_OK->click();
+                QVERIFY(w.FNew_Project->isVisible());
+            }
+            w.FNew_Project->Btn_Cancel->click();
+        });
+        QVERIFY(!w.Create_New_Project());
+        QCOMPARE(messages.Errors(), (QStringList{Txt_Q(107), Txt_Q(106), Txt_Q(105)}));
+        QVERIFY(!fs::exists(Projects() / "a"));
+        QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("Plant1"));
+    }
+
+    void open_configuration_through_step_1() {
+        Recording_Messages messages;
+        TFTrelvaneFirmWare w;
+        // An empty PROJECTS folder: OK leaves no configuration active.
+        When_Modal(w.FOpenConf, [&w] {
+            QCOMPARE(w.FOpenConf->ListBox1->count(), 0);
+            w.FOpenConf->Btn_OK->click();
+        });
+        QVERIFY(w.Open_Project());
+        QVERIFY(!kt::App().Configuration_Active());
+        QCOMPARE(w.L_Name_Conf->text(), Txt_Q(9));
+
+        // A folder made outside the program shows up at the next showing; a
+        // double click confirms.
+        fs::create_directories(Projects() / "Alpha");
+        fs::create_directories(Projects() / "PLANT2");
+        When_Modal(w.FOpenConf, [&w] {
+            QCOMPARE(w.FOpenConf->ListBox1->count(), 2);
+            const auto items =
+                w.FOpenConf->ListBox1->findItems(QStringLiteral("PLANT2"), Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QListWidget* list = w.FOpenConf->ListBox1;
+            list->setCurrentItem(items[0]);
+            const QPoint at = list->visualItemRect(items[0]).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        });
+        w.Btn_Click(w.Btn_Open);
+        QCOMPARE(kt::App().Project_Dir, Projects() / "PLANT2");
+        QCOMPARE(w.L_Name_Conf_L2->text(), QStringLiteral("PLANT2"));
+        QCOMPARE(kt::App().File_BACnet_Master_Access,
+                 Projects() / "PLANT2" / "BACnet_Master_Access.xml");
+
+        // The active configuration is preselected at the next showing.
+        When_Modal(w.FOpenConf, [&w] {
+            QCOMPARE(w.FOpenConf->ListBox1->currentItem()->text(), QStringLiteral("PLANT2"));
+            QCOMPARE(QString::fromStdString(w.FOpenConf->Name_Conf), QStringLiteral("PLANT2"));
+            w.FOpenConf->Btn_Cancel->click();
+        });
+        QVERIFY(!w.Open_Project());
+        QVERIFY(messages.Messages.empty());
+    }
+
+    void a_language_change_retexts_the_windows_at_once() {
+        fs::path lang = app_ / "LANGUAGE";
+        Write(lang / "Italiano.lng",
+              "STR0 = Inizio\nSTR1 = Passo 1\nSTR9 = ¶Nessuna configurazione aperta ¶\n"
+              "STR12 = Informazioni\nSTR15 = Nuova Configurazione\n"
+              "STR100 = Crea Nuova Configurazione\n"
+              "STR600 = Imposta Accesso BACnet\n"
+              "STR700 = Importa File EDE BACnet\n");
+        Recording_Messages messages;
+        TFTrelvaneFirmWare w;
+        QDialog* ede = w.Windows.Window(Window_Kind::TFImportEDEFile);
+        QDialog* access = w.Windows.Window(Window_Kind::TFBACnetAccess);
+        QVERIFY2(ede && access, "the BACnet windows are registered");
+        QCOMPARE(ede->windowTitle(), QStringLiteral("Import BACnet EDE File"));
+
+        TFSoftOptions* opt = w.FSoftOptions;
+        opt->FormShow();
+        QCOMPARE(opt->L_L[0]->text(), QStringLiteral("Italiano"));
+        messages.Answer(true);
+        opt->LangClick(1);
+        QCOMPARE(messages.Questions(),
+                 QStringList{QStringLiteral(
+                     "Do you want to change the Language from English to Italiano?")});
+
+        QCOMPARE(w.L_Begin->text(), QStringLiteral("Inizio"));
+        QCOMPARE(w.L_Step[0]->text(), QStringLiteral("Passo 1"));
+        QCOMPARE(w.Btn_New->text(), QStringLiteral("Nuova Configurazione"));
+        QCOMPARE(w.Btn_Info->toolTip(), QStringLiteral("Informazioni"));
+        QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("Nessuna configurazione aperta "));
+        QCOMPARE(w.FNew_Project->windowTitle(), QStringLiteral("Crea Nuova Configurazione"));
+        QCOMPARE(access->windowTitle(), QStringLiteral("Imposta Accesso BACnet"));
+        // The EDE import window keeps the language it was created with.
+        QCOMPARE(ede->windowTitle(), QStringLiteral("Import BACnet EDE File"));
+        // Untranslated texts stay English.
+        QCOMPARE(w.Btn_Open->text(), QStringLiteral("Open Configuration"));
+
+        // Cancel: the windows stay in the new language, the setting does not change.
+        opt->reject();
+        QCOMPARE(QString::fromStdString(kt::App().Language_Name), QStringLiteral("English"));
+        QCOMPARE(w.Btn_New->text(), QStringLiteral("Nuova Configurazione"));
+    }
+
+    void change_language_retexts_the_listed_windows_in_order() {
+        Fake_Log log;
+        Registry_Override reg;
+        for (int i = 4; i < Window_Kind_Count; ++i) {
+            const auto kind = static_cast<Window_Kind>(i);
+            reg.Set(kind, Fake_Entry(kind, log));
+        }
+        TFTrelvaneFirmWare w;
+        w.Change_Language();
+        const std::vector<Window_Kind> expected = {
+            Window_Kind::TFBootTCP,
+            Window_Kind::TFParGen,
+            Window_Kind::TFBACnetAccess,
+            Window_Kind::TFModbus_Master_Set_Access,
+            Window_Kind::TFModbus_TCP_Master_Set_Access,
+            Window_Kind::TFCAN_Receive_Frames,
+            Window_Kind::TFCAN_Send_Frames,
+            Window_Kind::TFCAN_Receive_Info,
+            Window_Kind::TFCAN_Send_Info,
+            Window_Kind::TFSet_SDO_Server_Access,
+            Window_Kind::TFSet_SDO_Client_Access,
+            Window_Kind::TFSet_PDO_Access,
+            Window_Kind::TFDeviceNet_Master_Network,
+            Window_Kind::TFDeviceNet_Master_Define_Offset,
+            Window_Kind::TFReceiveNMEA,
+            Window_Kind::TFTransmitNMEA,
+            Window_Kind::TFReceiveJ1939,
+            Window_Kind::TFTransmitJ1939,
+            Window_Kind::TFSNMP_Trap_Access,
+            Window_Kind::TFDMXDefVal,
+        };
+        QCOMPARE(log.Set_Lang, expected);
+    }
+
+    void steps_dispatch_to_their_windows() {
+        Recording_Messages messages;
+        Fake_Log log;
+        Registry_Override reg;
+        reg.Set(Window_Kind::TFParGen, Fake_Entry(Window_Kind::TFParGen, log));
+        reg.Set(Window_Kind::TFKNXAccess, Fake_Entry(Window_Kind::TFKNXAccess, log));
+        Window_Registry::Global().Unregister(Window_Kind::TFSNMP_Trap_Access);
+        fs::create_directories(Projects() / "P");
+        Write(Settings(), Trelvan("P"));
+        TFTrelvaneFirmWare w;
+        w.Btn_Click(w.Btn_Prm_Gen);
+        w.Btn_Click(w.Btn_KNX_Access);
+        w.Btn_Click(w.Btn_CAN_Rec_Info); // nothing at all
+        QCOMPARE(log.Shown.size(), std::size_t(2));
+        QCOMPARE(log.Shown[0].first, Window_Kind::TFParGen);
+        QCOMPARE(log.Shown[1].first, Window_Kind::TFKNXAccess);
+        QVERIFY(messages.Messages.empty());
+        // A window that is not built says so and nothing breaks.
+        w.Btn_Click(w.Btn_SNMP_Trap);
+        w.Btn_Click(w.Btn_SNMP_MIB);
+        QCOMPARE(messages.Texts(Message_Kind::Information).size(), 2);
+        QVERIFY(messages.Texts(Message_Kind::Information)[0].contains(
+            QStringLiteral("Set SNMP Trap Access")));
+    }
+
+    void update_device_compiles_and_checks_the_bank_type() {
+        Recording_Messages messages;
+        Fake_Log log;
+        Registry_Override reg;
+        reg.Set(Window_Kind::TFBootTCP, Fake_Entry(Window_Kind::TFBootTCP, log));
+        const fs::path p = Projects() / "P";
+        fs::create_directories(p / "bin");
+        Write(Settings(), Trelvan("P"));
+        TFTrelvaneFirmWare w;
+
+        struct Case {
+            std::string Type;
+            bool Opens;
+        };
+        for (const Case& c : {Case{"1", true}, Case{"5", false}, Case{"0", true}}) {
+            messages.Clear();
+            log.Shown.clear();
+            fs::remove(p / "bin" / "bank1.bin");
+            Write(p / "ParGen.xml",
+                  "<Par_Gen><BACnet_Master_Type>" + c.Type + "</BACnet_Master_Type></Par_Gen>");
+            Write(p / "BACnet_Master_Access.xml",
+                  "<BACnet_Master_Access><BACnet_Read/><BACnet_Write/></BACnet_Master_Access>");
+            w.Btn_Click(w.Btn_CreateBin);
+            // The images are written whatever the bank type.
+            QVERIFY(fs::exists(p / "bin" / "bank1.bin"));
+            QVERIFY(fs::exists(p / "bin" / "bank2.bin"));
+            if (c.Opens) {
+                QVERIFY(messages.Messages.empty());
+                QCOMPARE(log.Shown.size(), std::size_t(1));
+                QCOMPARE(log.Shown[0].second, std::stoi(c.Type));
+            } else {
+                QCOMPARE(messages.Errors(), QStringList{Txt_Q(44)});
+                QVERIFY(log.Shown.empty());
+            }
+        }
+
+        // A configuration that cannot be compiled shows why and opens nothing.
+        messages.Clear();
+        log.Shown.clear();
+        Write(p / "BACnet_Master_Access.xml", "<BACnet_Master_Access><oops");
+        w.Btn_Click(w.Btn_CreateBin);
+        QCOMPARE(messages.Errors().size(), 1);
+        QVERIFY(log.Shown.empty());
+    }
+
+    void version_check_timer() {
+        Write(Settings(), Trelvan("", "1", "1"));
+        TFTrelvaneFirmWare w;
+        QVERIFY(w.Timer_Update->isActive());
+        QCOMPARE(w.Timer_Update->interval(), TFTrelvaneFirmWare::First_Check_Ms);
+
+        bool newer = true;
+        int asked = 0;
+        w.Check_Version = [&] {
+            ++asked;
+            return newer;
+        };
+        w.Timer_UpdateTimer();
+        QCOMPARE(asked, 1);
+        QVERIFY(w.LL_Update->isVisibleTo(&w));
+        QVERIFY(w.LL_Update->text().contains(Txt_Q(19)));
+        QVERIFY(w.LL_Update->text().contains(QStringLiteral("download.asp#DV30418")));
+        QCOMPARE(w.Timer_Update->interval(), TFTrelvaneFirmWare::Next_Check_Ms);
+        QVERIFY(w.Timer_Update->isActive());
+
+        newer = false;
+        w.Timer_UpdateTimer();
+        QVERIFY(!w.LL_Update->isVisibleTo(&w));
+        QVERIFY(w.Timer_Update->isActive());
+
+        // Options OK with the internet connection unticked stops the timer and
+        // writes the choices, CB_Update staying ticked.
+        When_Modal(w.FSoftOptions, [&w] {
+            TFSoftOptions* o = w.FSoftOptions;
+            QVERIFY(o->CB_Update->isChecked());
+            QVERIFY(o->Btn_Check_Update->isEnabled());
+            o->CB_En_Con->setChecked(false);
+            QVERIFY(!o->CB_Update->isEnabled());
+            QVERIFY(o->CB_Update->isChecked());
+            QVERIFY(!o->Btn_Check_Update->isEnabled());
+            o->Btn_OK->click();
+        });
+        w.Btn_Click(w.Btn_Opz);
+        QVERIFY(!w.Timer_Update->isActive());
+        const auto leaves = Settings_Leaves(Settings());
+        QCOMPARE(leaves.at(3), (std::pair<std::string, std::string>{"enable_internet", "0"}));
+        QCOMPARE(leaves.at(4), (std::pair<std::string, std::string>{"enable_update", "1"}));
+
+        // Ticking it again re-arms the timer with the interval it last had.
+        When_Modal(w.FSoftOptions, [&w] {
+            w.FSoftOptions->CB_En_Con->setChecked(true);
+            w.FSoftOptions->Btn_OK->click();
+        });
+        w.Btn_Click(w.Btn_Opz);
+        QVERIFY(w.Timer_Update->isActive());
+        QCOMPARE(w.Timer_Update->interval(), TFTrelvaneFirmWare::Next_Check_Ms);
+    }
+
+    void links_open_the_makers_pages() {
+        TFTrelvaneFirmWare w;
+        QTest::mouseClick(w.L_Norlek, Qt::LeftButton);
+        w.LL_UpdateLinkClick(QStringLiteral("http://127.0.0.1/Home/download/download.asp#DV30418"));
+        QCOMPARE(links_.size(), std::size_t(2));
+        QVERIFY(links_[0].endsWith(QStringLiteral("/HOME/default.asp?frompg=KT30418")));
+        QVERIFY(links_[1].endsWith(QStringLiteral("#DV30418")));
+    }
+
+    void the_example_is_installed_on_the_first_start_only() {
+        const QString examples = QStringLiteral(KT_TEST_FIXTURES "/../../examples");
+        QVERIFY(Install_Example_On_First_Start(examples));
+        const fs::path ex = Projects() / Example_Configuration_Name;
+        QVERIFY(fs::is_directory(ex / "bin"));
+        for (const char* f :
+             {"ParGen.xml", "BACnet_Master_Access.xml", "Riverside_Office_EDE.csv"}) {
+            QVERIFY2(fs::is_regular_file(ex / f), f);
+        }
+        QCOMPARE(Read(ex / "ParGen.xml"),
+                 Read(To_Path(examples) / Example_Configuration_Name / "ParGen.xml"));
+
+        // Never made active on its own; a later start leaves PROJECTS alone.
+        {
+            TFTrelvaneFirmWare w;
+            QVERIFY(!kt::App().Configuration_Active());
+            w.close();
+        }
+        fs::remove_all(ex);
+        QVERIFY(!Install_Example_On_First_Start(examples));
+        QVERIFY(!fs::exists(ex));
+    }
+};
+
+QTEST_MAIN(Main_Window_Test)
+#include "main_window_test.moc"
