@@ -118,6 +118,8 @@ TFAbout::TFAbout(QWidget* parent)
     for (QLabel* l : {Label1, Label2, Label6, Label9, Label3, Label10, Label8, Label12, Label4}) {
         l->adjustSize();
     }
+    // The web address ends at the right margin whatever its length.
+    Label4->move(qMin(297, 406 - 12 - Label4->width()), 131);
     setFixedSize(406, 148);
 }
 

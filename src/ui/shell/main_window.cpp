@@ -3,6 +3,7 @@
 #include "common/base_dialog.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
+#include "image_compiler/bank_compiler.h"
 #include "options/about.h"
 #include "options/links.h"
 #include "options/soft_options.h"
@@ -12,11 +13,6 @@
 #include "projects/open_conf.h"
 #include "step_icons.h"
 #include "texts/text_table.h"
-
-#if __has_include("image_compiler/bank_compiler.h")
-#include "image_compiler/bank_compiler.h"
-#define KT_HAVE_BANK_COMPILER 1
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -457,7 +453,6 @@ bool TFTrelvaneFirmWare::Open_Project() {
 }
 
 void TFTrelvaneFirmWare::Update_Device() {
-#ifdef KT_HAVE_BANK_COMPILER
     const App_State& st = App();
     Bank_Compiler compiler;
     const auto type =
@@ -479,9 +474,6 @@ void TFTrelvaneFirmWare::Update_Device() {
     Show_Args args;
     args.Bank_Type = Bank_Type;
     Show_Window(Window_Kind::TFBootTCP, args);
-#else
-    Not_Available(Txt_Q(17));
-#endif
 }
 
 void TFTrelvaneFirmWare::Change_Language() {
