@@ -567,6 +567,22 @@ private slots:
             QVERIFY(!kt::App().Configuration_Active());
             w.close();
         }
+        // Opened, it compiles as a BACnet/IP configuration and goes on to the
+        // update window.
+        {
+            Recording_Messages messages;
+            Fake_Log log;
+            Registry_Override reg;
+            reg.Set(Window_Kind::TFBootTCP, Fake_Entry(Window_Kind::TFBootTCP, log));
+            Write(Settings(), Trelvan(Example_Configuration_Name));
+            TFTrelvaneFirmWare w;
+            QVERIFY(kt::App().Configuration_Active());
+            w.Btn_Click(w.Btn_CreateBin);
+            QVERIFY(messages.Messages.empty());
+            QCOMPARE(log.Shown.size(), std::size_t(1));
+            QCOMPARE(log.Shown[0].second, 0);
+            QVERIFY(fs::file_size(ex / "bin" / "bank2.bin") > 0);
+        }
         fs::remove_all(ex);
         QVERIFY(!Install_Example_On_First_Start(examples));
         QVERIFY(!fs::exists(ex));
