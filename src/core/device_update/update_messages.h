@@ -1,7 +1,6 @@
 #pragma once
 // Texts of the update window beyond its design texts 2300-2315: the launch of
-// the updater. They live in the window's block of the text table (2316-2319);
-// while the table holds only the filler there, the English text is used.
+// the updater, in the window's block of the text table (2316-2319).
 
 #include "device_update/launch.h"
 
@@ -13,9 +12,6 @@ inline constexpr int Text_Updater_Not_Started = 2316; // "The updater could not 
 inline constexpr int Text_Updater_Failed = 2317;      // "The updater reported an error, exit code "
 inline constexpr int Text_Updater_Still_Running = 2318;
 inline constexpr int Text_Updater_Running = 2319; // "Update running..."
-
-/// The text `index` of the table, or `english` while that entry is blank.
-std::string Txt_Or(int index, const char* english);
 
 enum class Launch_Message_Kind { None, Error, Information };
 

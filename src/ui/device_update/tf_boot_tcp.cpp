@@ -224,7 +224,7 @@ void TFBootTCP::Btn_UpdateClick() {
     updating_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Btn_Update->setEnabled(false);
-    Btn_Update->setText(To_QString(Txt_Or(Text_Updater_Running, "Update running...")));
+    Btn_Update->setText(Txt_Q(Text_Updater_Running));
     Btn_Update->repaint();
     Wait_Options wait;
     wait.Limit = wait_limit_;

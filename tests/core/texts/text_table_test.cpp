@@ -195,9 +195,9 @@ TEST(Builtin_Texts, NoEntryIsEmptyAndEveryBlockEndsInBlanks) {
         EXPECT_FALSE(t.Text(i).empty()) << "index " << i;
     }
     // Last index used by each window; the rest of its block of 100 holds " ".
-    const int last_used[] = {45,   107,  204,  321,  584,  699,  719,  846,  956,
+    const int last_used[] = {45,   107,  204,  321,  584,  699,  720,  846,  956,
                              1058, 1161, 1241, 1350, 1458, 1515, 1619, 1727, 1826,
-                             1926, 2025, 2154, 2208, 2315, 2405, 2586, 2608};
+                             1926, 2025, 2154, 2208, 2319, 2405, 2586, 2608};
     for (const int last : last_used) {
         for (int i = last + 1; i % 100 != 0; ++i) {
             EXPECT_EQ(t.Text(i), " ") << "index " << i;
