@@ -25,6 +25,8 @@ namespace kt::ui {
 namespace {
 
 constexpr int Client_Height = 337;
+// "Objects not imported because the tables are full: " + the number left out.
+constexpr int Text_EDE_Not_Imported = 720;
 const char* const EDE_Filter = "BACnet EDE File (*.csv)";
 
 Cell_Editor To_Cell_Editor(kt::Editor_Kind kind) {
@@ -138,6 +140,10 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     ACG1->setObjectName(QStringLiteral("ACG1"));
     ACG2 = new Grid_View(ACG2_Model);
     ACG2->setObjectName(QStringLiteral("ACG2"));
+    // The table settings of the options dialog (Enter jumps to the next cell,
+    // header double click sizes a column) apply to these grids too.
+    ACG1->Bind_Table_Settings(true);
+    ACG2->Bind_Table_Settings(true);
     TS_BACnet_Read = Tab_Page(PageControl1, "TS_BACnet_Read", ACG1);
     TS_BACnet_Write = Tab_Page(PageControl1, "TS_BACnet_Write", ACG2);
 
@@ -332,10 +338,7 @@ void TFBACnetAccess::Btn_Import_CSVClick() {
     ACG1_Model->Edit_Cells(read_changes, QStringLiteral("Import EDE"));
     ACG2_Model->Edit_Cells(write_changes, QStringLiteral("Import EDE"));
     if (added.Left_Out() > 0) {
-        Show_Error(this, QStringLiteral("%1 of the marked objects did not fit into the %2 rows of "
-                                        "the tables and were not imported.")
-                             .arg(added.Left_Out())
-                             .arg(kt::Access_Row_Count));
+        Show_Error(this, Txt_Q(Text_EDE_Not_Imported) + QString::number(added.Left_Out()));
     }
 }
 
