@@ -58,12 +58,12 @@ TEST(Updater_Arguments, RefusesAnythingElse) {
     }
 }
 
-TEST(Updater_Arguments, PortComesFromTheEnvironmentOr69) {
-    EXPECT_EQ(kt::updater::Tftp_Port(nullptr), 69);
-    EXPECT_EQ(kt::updater::Tftp_Port(""), 69);
-    EXPECT_EQ(kt::updater::Tftp_Port("16969"), 16969);
-    EXPECT_FALSE(kt::updater::Tftp_Port("69x"));
-    EXPECT_FALSE(kt::updater::Tftp_Port("65536"));
+TEST(Updater_Arguments, PortComesFromTheEnvironmentOrTheBootPort) {
+    EXPECT_EQ(kt::updater::Tftp_Port(nullptr, 2007), 2007);
+    EXPECT_EQ(kt::updater::Tftp_Port("", 2007), 2007);
+    EXPECT_EQ(kt::updater::Tftp_Port("16969", 2007), 16969);
+    EXPECT_FALSE(kt::updater::Tftp_Port("69x", 2007));
+    EXPECT_FALSE(kt::updater::Tftp_Port("65536", 2007));
 }
 
 // A device kept in memory, to follow the steps without a network.

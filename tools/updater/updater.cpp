@@ -180,9 +180,9 @@ std::optional<Request> Parse_Arguments(const std::vector<std::string>& args, std
     return r;
 }
 
-std::optional<int> Tftp_Port(const char* env_value) {
+std::optional<int> Tftp_Port(const char* env_value, int boot_port) {
     if (env_value == nullptr || env_value[0] == '\0') {
-        return Default_Tftp_Port;
+        return boot_port;
     }
     const auto port = Try_Str_To_Int(env_value);
     if (!port || *port < 1 || *port > 65535) {
@@ -268,7 +268,7 @@ int Main(const std::vector<std::string>& args, const char* port_env, std::ostrea
             << std::endl;
         return 2;
     }
-    const auto port = Tftp_Port(port_env);
+    const auto port = Tftp_Port(port_env, request->Boot_Port);
     if (!port) {
         out << "TCP_30418_Update: " << Port_Env_Var << " is not a port number" << std::endl;
         return 2;

@@ -7,10 +7,9 @@
 // The address is a literal dotted IPv4 address; the images folder holds bank1.bin
 // and bank2.bin.
 //
-// Transfer: TFTP (RFC 1350) over UDP to the device address. The device's TFTP
-// service is at port 69; the environment variable KT30418_TFTP_PORT chooses
-// another one (tests, bench devices). The boot-port argument is checked and shown
-// but does not change the TFTP port.
+// Transfer: TFTP (RFC 1350) over UDP to the device address at the boot port given
+// on the command line (2007 from the configurator); the environment variable
+// KT30418_TFTP_PORT chooses another port (tests, bench devices).
 //
 // Remote file names on the device:
 //   firmware:          sim30418.sim
@@ -34,7 +33,6 @@
 namespace kt::updater {
 
 inline constexpr const char* Port_Env_Var = "KT30418_TFTP_PORT";
-inline constexpr int Default_Tftp_Port = 69;
 inline constexpr const char* Remote_Firmware_Name = "sim30418.sim";
 
 struct Request {
@@ -53,9 +51,10 @@ struct Request {
 /// a message when they are not accepted.
 std::optional<Request> Parse_Arguments(const std::vector<std::string>& args, std::string& error);
 
-/// The TFTP port: KT30418_TFTP_PORT when it holds a number 1..65535, else 69.
-/// Empty optional when the variable is set to anything else.
-std::optional<int> Tftp_Port(const char* env_value);
+/// The TFTP port: KT30418_TFTP_PORT when it holds a number 1..65535, else the
+/// boot port of the command line. Empty optional when the variable is set to
+/// anything else.
+std::optional<int> Tftp_Port(const char* env_value, int boot_port);
 
 /// bank<N>_type<T>.bin
 std::string Remote_Bank_Name(int bank, int bank_type);
