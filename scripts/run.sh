@@ -3,7 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh default
-if [ -x build/src/app/kt30418 ]; then
-  exec build/src/app/kt30418 "$@"
-fi
-exec build/src/cli/kt30418-cli --help
+exec build/src/app/kt30418 "$@"
