@@ -25,9 +25,13 @@ void Print_Help(std::ostream& out) {
 }
 } // namespace
 
-void Register_Command(const Command& command) { Registry().push_back(command); }
+void Register_Command(const Command& command) {
+    Registry().push_back(command);
+}
 
-const std::vector<Command>& Commands() { return Registry(); }
+const std::vector<Command>& Commands() {
+    return Registry();
+}
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
