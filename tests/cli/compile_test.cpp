@@ -1,6 +1,6 @@
 // The compile and inspect commands, run in-process.
 
-#include "command.h"
+#include "cli_run.h"
 
 #include "test_support.h"
 
@@ -14,19 +14,10 @@ using kt::test::Read_File;
 using kt::test::Temp_Dir;
 using kt::test::Write_File;
 
+using kt::test::Run_Cli;
+using Result = kt::test::Cli_Result;
+
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result Run_Cli(const kt::cli::Args& args) {
-    std::ostringstream out, err;
-    const int status = kt::cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 /// A configuration folder with the files of a fixture folder (and no bin folder).
 void Copy_Fixture(const std::string& name, const Temp_Dir& dir) {

@@ -1,6 +1,6 @@
 // The import-ede command, run in-process.
 
-#include "command.h"
+#include "cli_run.h"
 
 #include "bacnet_access/access_tables.h"
 #include "test_support.h"
@@ -15,19 +15,10 @@ using kt::test::Read_File;
 using kt::test::Temp_Dir;
 using kt::test::Write_File;
 
+using kt::test::Run_Cli;
+using Result = kt::test::Cli_Result;
+
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result Run_Cli(const kt::cli::Args& args) {
-    std::ostringstream out, err;
-    const int status = kt::cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 const std::string EDE = "# EDE\nPROJECT_NAME;P\nVERSION_OF_REFERENCEFILE;1\n"
                         "TIMESTAMP_OF_LAST_CHANGE;t\nAUTHOR_OF_LAST_CHANGE;a\n"

@@ -1,4 +1,4 @@
-#include "command.h"
+#include "cli_run.h"
 
 #include "test_support.h"
 
@@ -9,19 +9,10 @@
 
 using kt::test::Fixture;
 
+using kt::test::Run_Cli;
+using Result = kt::test::Cli_Result;
+
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result Run_Cli(const kt::cli::Args& args) {
-    std::ostringstream out, err;
-    const int status = kt::cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 TEST(Cli_Texts, PrintsEveryEntryWithVisibleBlanks) {
     const Result r = Run_Cli({"texts"});

@@ -1,6 +1,6 @@
 // The validate command, run in-process.
 
-#include "command.h"
+#include "cli_run.h"
 
 #include "test_support.h"
 
@@ -14,16 +14,10 @@ using kt::test::Write_File;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = kt::test::Cli_Result;
 
 Result Validate(const Temp_Dir& dir) {
-    std::ostringstream out, err;
-    const int status = kt::cli::Run({"validate", dir.path().string()}, out, err);
-    return {status, out.str(), err.str()};
+    return kt::test::Run_Cli({"validate", dir.path().string()});
 }
 
 std::string Access(const std::string& read_rows) {
