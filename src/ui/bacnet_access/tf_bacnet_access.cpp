@@ -147,12 +147,9 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     TS_BACnet_Read = Tab_Page(PageControl1, "TS_BACnet_Read", ACG1);
     TS_BACnet_Write = Tab_Page(PageControl1, "TS_BACnet_Write", ACG2);
 
+    // Buttons of 110 x 28 side by side, 8 pixels apart, from the left edge.
     auto button = [this](const char* name, int slot) {
-        auto* b = new QPushButton(P_Button);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(16 + slot * (110 + 8), 6, 110, 28);
-        b->setAutoDefault(false);
-        return b;
+        return Add_Panel_Button(name, 16 + slot * (110 + 8), 110);
     };
     Btn_OK = button("Btn_OK", 0);
     Btn_Cancel = button("Btn_Cancel", 1);

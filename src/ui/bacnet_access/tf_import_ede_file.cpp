@@ -75,12 +75,9 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
         return ACGCheckBoxClick(column, row, Is_Ticked(text));
     });
 
+    // Buttons of 110 x 28 side by side, 8 pixels apart, from the left edge.
     auto button = [this](const char* name, int slot) {
-        auto* b = new QPushButton(P_Button);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(16 + slot * (110 + 8), 6, 110, 28);
-        b->setAutoDefault(false);
-        return b;
+        return Add_Panel_Button(name, 16 + slot * (110 + 8), 110);
     };
     Btn_OK = button("Btn_OK", 0);
     Btn_Cancel = button("Btn_Cancel", 1);

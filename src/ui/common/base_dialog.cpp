@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 
 namespace kt::ui {
@@ -83,6 +84,14 @@ void TF_Base_Dialog::Set_Lang() {
     for (const Text_Binding& b : texts_) {
         b.Set(Txt_Q(b.Index));
     }
+}
+
+QPushButton* TF_Base_Dialog::Add_Panel_Button(const char* name, int left, int width, int height) {
+    auto* b = new QPushButton(P_Button);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, 6, width, height);
+    b->setAutoDefault(false);
+    return b;
 }
 
 void TF_Base_Dialog::Set_Client_Size(int width, int height) {

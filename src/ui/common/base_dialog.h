@@ -24,6 +24,7 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace kt::ui {
@@ -68,6 +69,10 @@ protected:
     void Bind_Hint(QWidget* w, int index);
     /// Any other use of a text (column headers, list items...).
     void Bind_Setter(std::function<void(const QString&)> set, int index);
+
+    /// A button of the bottom panel: named `name`, at `left`, 6 pixels below the
+    /// panel's top; it never becomes the default button.
+    QPushButton* Add_Panel_Button(const char* name, int left, int width, int height = 28);
 
     /// Fixed client size; the title and button panels follow the width.
     void Set_Client_Size(int width, int height);
