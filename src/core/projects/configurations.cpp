@@ -11,21 +11,11 @@ namespace kt {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-/// A name must stay one folder directly under Projects_Dir.
-bool Is_Single_Folder_Name(const std::string& name) {
-    return name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
-
-} // namespace
-
 std::string Create_Configuration(App_State& st, const std::string& name) {
     if (name.empty()) {
         return Txt(Txt_Name_Empty);
     }
-    if (!Is_Single_Folder_Name(name)) {
+    if (!Is_Configuration_Name(name)) {
         return Txt(Txt_Name_Not_Valid);
     }
     const fs::path dir = st.Projects_Dir / name;

@@ -252,7 +252,7 @@ bool Save_Setting(App_State& st, std::string* message) {
 
 void Restore_Active_Configuration(App_State& st) {
     st.Project_Dir.clear();
-    if (!st.Project_Name.empty()) {
+    if (Is_Configuration_Name(st.Project_Name)) {
         const fs::path dir = st.Projects_Dir / st.Project_Name;
         std::error_code ec;
         if (fs::is_directory(dir, ec)) {
@@ -270,8 +270,18 @@ void Set_Files(App_State& st) {
     }
 }
 
+bool Is_Configuration_Name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::string Brand_Name() {
+    const char* brand = std::getenv("KT30418_BRAND");
+    return brand != nullptr && brand[0] != '\0' ? std::string(brand) : std::string("Trelvan");
+}
+
 void Set_Identity(App_State& st) {
-    st.Main_Title = "Trelvan - Configurator KT30418 - BACnet Master / Modbus Slave ";
+    st.Main_Title = Brand_Name() + " - Configurator KT30418 - BACnet Master / Modbus Slave ";
     st.SW_Code = "KT30418";
     st.SW_Desc = "BACnet Master / Modbus Slave - Converter";
 }

@@ -152,12 +152,21 @@ std::string Settings_Xml(const App_State& st);
 // Active configuration and project files
 
 /// Project_Dir := Projects_Dir/Project_Name when the name is not empty and that
-/// folder exists, else empty (the name is kept). Then a blank EDE_File_Path
+/// folder exists and the name is a configuration name (a remembered name can
+/// never lead outside Projects_Dir), else empty (the name is kept). Then a blank EDE_File_Path
 /// becomes Project_Dir when a configuration is active, else Projects_Dir.
 void Restore_Active_Configuration(App_State& st);
 
 /// Recomputes the twenty project file paths from Project_Dir.
 void Set_Files(App_State& st);
+
+/// True when `name` is one folder name directly under Projects_Dir: not empty,
+/// not "." or "..", no "/" and no NUL.
+bool Is_Configuration_Name(const std::string& name);
+
+/// The maker's brand name at the head of Main_Title: the environment variable
+/// KT30418_BRAND when set and not empty, else "Trelvan".
+std::string Brand_Name();
 
 /// The fixed identity texts (Main_Title, SW_Code, SW_Desc).
 void Set_Identity(App_State& st);

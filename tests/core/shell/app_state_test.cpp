@@ -129,6 +129,9 @@ TEST_F(Settings_Test, RestoresActiveConfigurationAndEdeFallback) {
          (tmp / "ede").string()},
         {"deleted folder: name kept, none active", "Gone", "", false, "P"},
         {"blank-only EDE is blank", "", "  ", false, "P"},
+        // Existing folders, but not one folder under PROJECTS: never restored.
+        {"parent folder", "..", "", false, "P"},
+        {"a folder beside PROJECTS", "../ede", "", false, "P"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,3 +328,17 @@ TEST(Set_Files, AllTwentyPathsInTableOrder) {
 }
 
 } // namespace
+
+TEST(Identity, BrandNameIsASetting) {
+    kt::App_State st;
+    unsetenv("KT30418_BRAND");
+    kt::Set_Identity(st);
+    EXPECT_EQ(st.Main_Title, "Trelvan - Configurator KT30418 - BACnet Master / Modbus Slave ");
+    setenv("KT30418_BRAND", "Acme Controls", 1);
+    kt::Set_Identity(st);
+    EXPECT_EQ(st.Main_Title,
+              "Acme Controls - Configurator KT30418 - BACnet Master / Modbus Slave ");
+    unsetenv("KT30418_BRAND");
+    EXPECT_EQ(st.SW_Code, "KT30418");
+    EXPECT_EQ(st.SW_Desc, "BACnet Master / Modbus Slave - Converter");
+}
