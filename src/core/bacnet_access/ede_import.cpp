@@ -207,7 +207,7 @@ Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type) {
         const std::int32_t position = Str_To_Int_Def(table.Cell(r, position_col), -1);
         const std::int32_t nbyte = Str_To_Int_Def(table.Cell(r, nbyte_col), -1);
         if (position >= 0 && nbyte >= 0) {
-            p.position = std::max(p.position, position + nbyte);
+            p.position = std::max(p.position, std::int64_t{position} + nbyte);
         }
     }
     return p;

@@ -9,6 +9,7 @@
 // line of the file. Objects of types the gateway does not handle are dropped.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -87,7 +88,7 @@ struct EDE_Append_Result {
 /// NByte are numbers of 0 or more (0 when none).
 struct Append_Point {
     int row = Access_Row_Count; // Access_Row_Count when the table has no free row
-    int position = 0;
+    std::int64_t position = 0;  // 64 bits: Position + NByte of any two 32-bit cells fits
 };
 Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type);
 

@@ -297,6 +297,16 @@ TEST(EDE_Append, Append_Row_And_Next_Position_Of_A_Filled_Table) {
     EXPECT_EQ(read.Cell(5, Read_Col::Instance), "3");
     EXPECT_EQ(read.Cell(5, Read_Col::Position), "22");
     EXPECT_EQ(read.Content_Rows(0), 6);
+
+    // A hand-edited Position at the top of the integer range must not wrap around
+    // to a negative sum (which would drop it and restart the positions at 0).
+    Access_Table big(Access_Kind::Read);
+    big.Cell(0, Read_Col::Device) = "10.0.0.1";
+    big.Cell(0, Read_Col::Position) = "2147483647";
+    big.Cell(0, Read_Col::NumByte) = "255";
+    EXPECT_EQ(Find_Append_Point(big, 0).position, 2147483902LL);
+    Append_EDE_Objects({Var(0, 1, "a")}, "10.0.0.2", 0, big, write);
+    EXPECT_EQ(big.Cell(1, Read_Col::Position), "2147483902");
 }
 
 TEST(EDE_Append, Marks_And_Overflow) {
