@@ -316,6 +316,68 @@ TEST_F(Access_Validation, Write_Rules) {
     }
 }
 
+TEST_F(Access_Validation, Rules_Run_In_Their_Fixed_Order) {
+    // A row that breaks every rule: repairing the reported cell each time must walk
+    // through the rules in order, one message per rule.
+    struct Step {
+        int col;          // the cell that breaks the rule
+        const char* bad;  // its faulty value
+        const char* good; // the value that repairs it
+        std::string tail; // fourth part of the message
+        int text;
+    };
+    using RC = Read_Col;
+    const Step read_steps[] = {
+        {RC::Device, "1.2.3", "1.2.3.4", "", 638},
+        {RC::Object_Type, "x", "Analog Input", "", 640},
+        {RC::Instance, "x", "1", "", 641},
+        {RC::Property, "x", "Present Value (85)", "", 642},
+        {RC::NumByte, "x", "4", "", 643},
+        {RC::Destination_Network, "0", "1", "", 670},
+        {RC::Destination_Length, "M9", "M1", "", 686},
+        {RC::Destination_Address, "x", "1", "", 682},
+        {RC::PollTime, "x", "0", "", 644},
+        {RC::MaxError, "x", "0", "", 645},
+        {RC::MultiplicationFactor, "x", "1", "", 698},
+    };
+    using WC = Write_Col;
+    const Step write_steps[] = {
+        {WC::Device, "1.2.3", "1.2.3.4", "", 647},
+        {WC::Object_Type, "x", "Analog Value", "", 649},
+        {WC::Instance, "x", "1", "", 650},
+        {WC::Property, "x", "Present Value (85)", "", 651},
+        {WC::Data_Type, "x", "Real", "Real", 658},
+        {WC::Priority, "x", "0", "", 653},
+        {WC::NumByte, "5", "4", "4", 654},
+        {WC::Destination_Network, "0", "1", "", 675},
+        {WC::Destination_Length, "M9", "M1", "", 687},
+        {WC::Destination_Address, "x", "1", "", 683},
+        {WC::PollTime, "x", "0", "", 655},
+        {WC::MaxError, "x", "0", "", 656},
+        {WC::MultiplicationFactor, "x", "1", "", 699},
+    };
+    read.Cell(0, RC::Enable_Destination) = "Y";
+    read.Cell(0, RC::FloatToInt) = "Y";
+    write.Cell(0, WC::Enable_Destination) = "Y";
+    write.Cell(0, WC::OnTimer) = "Y";
+    write.Cell(0, WC::IntToFloat) = "Y";
+    for (const Step& s : read_steps) {
+        read.Cell(0, s.col) = s.bad;
+    }
+    for (const Step& s : write_steps) {
+        write.Cell(0, s.col) = s.bad;
+    }
+    for (const Step& s : read_steps) {
+        EXPECT_EQ(Check(), R(1, s.text, s.tail));
+        read.Cell(0, s.col) = s.good;
+    }
+    for (const Step& s : write_steps) {
+        EXPECT_EQ(Check(), W(1, s.text, s.tail));
+        write.Cell(0, s.col) = s.good;
+    }
+    EXPECT_EQ(Check(), "");
+}
+
 TEST_F(Access_Validation, Molt_Factor_With_Either_Separator) {
     read.Cell(0, Read_Col::FloatToInt) = "Y";
     for (const char* factor : {"0.5", "0,5", "2"}) {
