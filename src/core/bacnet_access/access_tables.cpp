@@ -248,8 +248,9 @@ bool Load_Access_Document(const pugi::xml_document& doc, Access_Table& read, Acc
                           std::string& error) {
     read.Reset();
     write.Reset();
+    // The root is the document element whatever its name, as the compiler reads it.
     const pugi::xml_node root = doc.document_element();
-    if (!root || std::string_view(root.name()) != Root_Name) {
+    if (!root) {
         error = std::string("The document element \"") + Root_Name + "\" is missing.";
         return false;
     }

@@ -156,8 +156,8 @@ TEST_F(Access_Tables, Missing_Attributes_Comments_And_Overlong_Files) {
 
 TEST_F(Access_Tables, Unreadable_Files_Leave_New_Tables_And_A_Message) {
     const char* cases[] = {
-        "<BACnet_Master_Access><BACnet_Read><row",      // not well-formed
-        "<Other><BACnet_Read/><BACnet_Write/></Other>", // wrong root
+        "<BACnet_Master_Access><BACnet_Read><row", // not well-formed
+        "<Other><BACnet_Write/></Other>",          // no BACnet_Read
         "<BACnet_Master_Access><BACnet_Read><row IP_Address_Slave_ID=\"1\"/></BACnet_Read>"
         "</BACnet_Master_Access>", // no BACnet_Write
         "",                        // empty
@@ -173,6 +173,17 @@ TEST_F(Access_Tables, Unreadable_Files_Leave_New_Tables_And_A_Message) {
         EXPECT_FALSE(error.empty()) << text;
         EXPECT_EQ(read.Cell(0, Read_Col::Device), "") << text;
         EXPECT_EQ(Read_File(file), text); // nothing written
+    }
+    // The root is taken whatever its name, as the compiler takes it.
+    {
+        const auto file = dir / "b.xml";
+        Write_File(file, "<Other><BACnet_Read><row IP_Address_Slave_ID=\"7\"/></BACnet_Read>"
+                         "<BACnet_Write/></Other>");
+        Access_Table read(Access_Kind::Read);
+        Access_Table write(Access_Kind::Write);
+        std::string error;
+        EXPECT_TRUE(Load_Access_File(file, read, write, error)) << error;
+        EXPECT_EQ(read.Cell(0, Read_Col::Device), "7");
     }
     // A missing file is not an error.
     Access_Table read(Access_Kind::Read);
