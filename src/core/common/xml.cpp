@@ -200,12 +200,17 @@ std::optional<std::string> Child_Text(const pugi::xml_node& parent, const char* 
     if (!e) {
         return std::nullopt;
     }
+    // The element's whole text: pieces split by a comment or CDATA join up.
+    std::string text;
     for (pugi::xml_node c : e.children()) {
         if (c.type() == pugi::node_element) {
             return std::nullopt;
         }
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+            text += c.value();
+        }
     }
-    return std::string(e.text().get());
+    return text;
 }
 
 } // namespace kt

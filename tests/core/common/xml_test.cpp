@@ -68,9 +68,10 @@ TEST(Xml, EncodingsAreReadAsUtf8) {
 TEST(Xml, ChildText) {
     pugi::xml_document doc;
     std::string error;
-    ASSERT_TRUE(kt::Load_Xml_Text(
-        "<r><a> 12 </a><b><c>1</c></b><d/><e><![CDATA[x<y]]></e><a>second</a><f>  </f></r>", doc,
-        error));
+    ASSERT_TRUE(
+        kt::Load_Xml_Text("<r><a> 12 </a><b><c>1</c></b><d/><e><![CDATA[x<y]]></e><a>second</a><f> "
+                          " </f><g>1<!--c-->2</g></r>",
+                          doc, error));
     const pugi::xml_node root = kt::First_Node(doc);
     EXPECT_EQ(kt::Child_Text(root, "a"), " 12 "); // the first of that name
     EXPECT_EQ(kt::Child_Text(root, "b"), std::nullopt);
@@ -78,6 +79,7 @@ TEST(Xml, ChildText) {
     EXPECT_EQ(kt::Child_Text(root, "e"), "x<y");
     EXPECT_EQ(kt::Child_Text(root, "missing"), std::nullopt);
     EXPECT_EQ(kt::Child_Text(root, "f"), "  "); // a text of blanks survives a save and reload
+    EXPECT_EQ(kt::Child_Text(root, "g"), "12"); // the whole text, around a comment
 }
 
 TEST(Xml, SavedFileHasNoDeclarationAndReadsBack) {
