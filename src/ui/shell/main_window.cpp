@@ -159,7 +159,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
     code_pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
     L_SW_Code->setPalette(code_pal);
     L_SW_Desc = label("L_SW_Desc", 16, 42, Verdana(11, true));
-    L_SW_Desc->resize(278, 15);
+    L_SW_Desc->resize(278, 13);
 
     LL_Update = label("LL_Update", 208, 19, Verdana(11, true));
     LL_Update->resize(294, 17);

@@ -212,6 +212,45 @@ private slots:
                                                    "lastinternet", "EDE_File_Path"}));
     }
 
+    void controls_stand_at_their_places() {
+        TFTrelvaneFirmWare w;
+        struct Place {
+            QWidget* Control;
+            QRect Expected; // an empty size: only the place is fixed
+        };
+        const Place places[] = {
+            {w.L_SW_Desc, {16, 42, 278, 13}},
+            {w.LL_Update, {208, 19, 294, 17}},
+            {w.Btn_Info, {516, 8, 50, 50}},
+            {w.Btn_Opz, {574, 8, 50, 50}},
+            {w.Btn_Close, {632, 8, 50, 50}},
+            {w.Shape2, {80, 70, 348, 36}},
+            {w.L_Begin, {16, 84, 0, 0}},
+            {w.L_Name_Conf, {87, 75, 0, 0}},
+            {w.L_Name_Conf_L2, {87, 88, 0, 0}},
+            {w.L_Step[0], {16, 128, 0, 0}},
+            {w.L_Step[1], {16, 172, 0, 0}},
+            {w.L_Step[2], {16, 216, 0, 0}},
+            {w.L_Step[3], {16, 260, 0, 0}},
+            {w.L_Step[4], {16, 304, 0, 0}},
+            {w.L_Step[7], {16, 436, 0, 0}},
+            {w.Btn_New, {80, 112, 170, 36}},
+            {w.Btn_Open, {258, 112, 170, 36}},
+            {w.Btn_Prm_Gen, {80, 156, 170, 36}},
+            {w.Btn_Set_BACnet_Access, {80, 200, 170, 36}},
+            {w.Btn_DMX_Default, {80, 512, 170, 36}},
+        };
+        for (const Place& p : places) {
+            const QRect g = p.Control->geometry();
+            const QRect got = p.Expected.isEmpty() ? QRect(g.topLeft(), QSize(0, 0)) : g;
+            QVERIFY2(got.topLeft() == p.Expected.topLeft() &&
+                         (p.Expected.isEmpty() || got.size() == p.Expected.size()),
+                     qPrintable(p.Control->objectName()));
+        }
+        QCOMPARE(w.L_SW_Code->pos(), QPoint(16, 8));
+        QCOMPARE(w.L_Norlek->y(), w.L_Step[3]->y());
+    }
+
     void steps_need_an_active_configuration() {
         Recording_Messages messages;
         Fake_Log log;
