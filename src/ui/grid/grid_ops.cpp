@@ -6,6 +6,7 @@
 #include <QHeaderView>
 
 #include "common/messages.h"
+#include "common/text.h"
 #include "common/ui_text.h"
 #include "grid_model.h"
 #include "grid_view.h"
@@ -48,7 +49,7 @@ bool Paste_Row(Grid_Model& grid, int row, bool copied, QWidget* parent) {
     }
     const bool in_use = std::any_of(visible.begin(), visible.end(), [&](int c) {
         return grid.Column(c).Editor != Cell_Editor::Check_Box &&
-               !grid.Cell(row, c).trimmed().isEmpty();
+               !kt::Trim_View(To_Std(grid.Cell(row, c))).empty();
     });
     if (in_use && !Ask_Yes_No(parent, Txt_Q(2400))) {
         return false;

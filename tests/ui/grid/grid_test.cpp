@@ -162,6 +162,27 @@ private slots:
         QCOMPARE(messages.Unanswered, 0);
     }
 
+    void a_row_is_in_use_by_the_tables_own_trimming_rule() {
+        // Blanks and control characters do not make a row used; any other text
+        // does, a non-breaking space included (the table counts such a row).
+        struct Case {
+            const char* text;
+            bool in_use;
+        };
+        const Case cases[] = {
+            {" \t\r\n", false}, {"\x01\x1f ", false}, {"\xc2\xa0", true}, {"\xe2\x80\x83", true}};
+        Grid_Model m(Columns(), 2);
+        Fill(m);
+        Copy_Row(m, 1);
+        Recording_Messages messages;
+        for (const Case& c : cases) {
+            messages.Clear();
+            m.Edit_Cells({{0, 1, QString::fromUtf8(c.text)}, {0, 2, ""}});
+            QVERIFY(Paste_Row(m, 0, true) != c.in_use); // a question is answered No
+            QCOMPARE(messages.Questions().size(), c.in_use ? 1 : 0);
+        }
+    }
+
     void enter_jump_moves_across_visible_columns_and_wraps() {
         Grid_Model m(Columns(), 3);
         Grid_View v(&m);
