@@ -16,10 +16,10 @@ TFNew_Project::TFNew_Project(QWidget* parent) : TF_Base_Dialog(parent) {
     setObjectName(QStringLiteral("TFNew_Project"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 74, 297, 18);
+    Label1->setGeometry(16, 70, 297, 18);
     E_New_Proj = new QLineEdit(this);
     E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
-    E_New_Proj->setGeometry(16, 94, 297, 23);
+    E_New_Proj->setGeometry(16, 94, 297, 21);
     E_New_Proj->installEventFilter(this);
 
     Btn_OK = new QPushButton(P_Button);

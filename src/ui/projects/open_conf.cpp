@@ -15,7 +15,7 @@ TFOpenConf::TFOpenConf(QWidget* parent) : TF_Base_Dialog(parent) {
     setObjectName(QStringLiteral("TFOpenConf"));
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(16, 74);
+    Label1->move(16, 70);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -43,7 +43,10 @@ private slots:
         QCOMPARE(d.Btn_OK->text(), Txt_Q(103));
         QCOMPARE(d.Btn_Cancel->text(), Txt_Q(104));
         QCOMPARE(d.size(), QSize(331, 162));
-        QCOMPARE(d.E_New_Proj->pos(), QPoint(16, 94));
+        QCOMPARE(d.Label1->pos(), QPoint(16, 70));
+        QCOMPARE(d.E_New_Proj->geometry(), QRect(16, 94, 297, 21));
+        QCOMPARE(d.Btn_OK->pos(), QPoint(85, 6));
+        QCOMPARE(d.Btn_Cancel->pos(), QPoint(203, 6));
     }
 
     void new_project_creates_validates_and_stays_open() {
@@ -110,6 +113,9 @@ private slots:
         QCOMPARE(d.L_SW_Desc->text(), Txt_Q(201));
         QCOMPARE(d.Label1->text(), Txt_Q(202));
         QCOMPARE(d.size(), QSize(377, 351));
+        QCOMPARE(d.Label1->pos(), QPoint(16, 70));
+        d.show();
+        QCOMPARE(d.ListBox1->pos(), QPoint(16, 94));
 
         // Empty PROJECTS: nothing to choose.
         d.FormShow();
