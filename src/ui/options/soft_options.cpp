@@ -84,8 +84,7 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : TF_Base_Dialog(parent) {
     connect(Btn_Next, &QPushButton::clicked, this, [this] { Btn_NextClick(true); });
     L_Page_Lang = new QLabel(TS_Language);
     L_Page_Lang->setObjectName(QStringLiteral("L_Page_Lang"));
-    L_Page_Lang->setGeometry(200, 210, 100, 18);
-    L_Page_Lang->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    L_Page_Lang->setGeometry(220, 212, 150, 18);
 
     // Connection page.
     TS_Con_Options = new QWidget;

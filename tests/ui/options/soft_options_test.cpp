@@ -63,6 +63,47 @@ private slots:
         kt::Texts().Load_Default_Texts();
     }
 
+    void controls_stand_at_their_places() {
+        TFSoftOptions o;
+        QCOMPARE(o.size(), QSize(509, 373));
+        struct Place {
+            QWidget* Control;
+            QPoint Expected;
+        };
+        const Place places[] = {
+            {o.Btn_OK, {16, 6}},
+            {o.Btn_Cancel, {134, 6}},
+            {o.L_Sel_Lang, {12, 11}},
+            {o.I_L[0], {24, 40}},
+            {o.I_L[1], {26, 94}},
+            {o.I_L[2], {24, 148}},
+            {o.I_L[3], {254, 40}},
+            {o.I_L[4], {254, 94}},
+            {o.I_L[5], {254, 148}},
+            {o.L_L[0], {80, 56}},
+            {o.L_L[1], {80, 110}},
+            {o.L_L[2], {80, 164}},
+            {o.L_L[3], {310, 56}},
+            {o.L_L[4], {310, 110}},
+            {o.L_L[5], {310, 164}},
+            {o.Btn_Prev, {12, 204}},
+            {o.Btn_Next, {379, 205}},
+            {o.L_Page_Lang, {220, 212}},
+            {o.CB_En_Con, {12, 16}},
+            {o.CB_Update, {36, 47}},
+            {o.LL_Check_Update, {40, 120}},
+            {o.CB_Soft_Set_Jump_Table, {12, 16}},
+            {o.CB_DoubleClick_Auto_Size, {12, 39}},
+        };
+        for (const Place& p : places) {
+            QVERIFY2(p.Control->pos() == p.Expected, qPrintable(p.Control->objectName()));
+        }
+        QCOMPARE(o.Btn_Check_Update->geometry(), QRect(36, 78, 204, 28));
+        for (QLabel* pic : o.I_L) {
+            QCOMPARE(pic->size(), QSize(48, 48));
+        }
+    }
+
     void seven_languages_make_two_pages() {
         for (const char* n :
              {"Deutsch", "English", "Espanol", "Francais", "Italiano", "Nederlands", "Polski"}) {
