@@ -80,6 +80,10 @@ public:
     /// Asked before a user's edit of one cell (typing, a tick); false refuses it.
     using Edit_Guard = std::function<bool(int row, int column, const QString& text)>;
     void Set_Edit_Guard(Edit_Guard guard) { guard_ = std::move(guard); }
+    /// Asks the guard (if any) whether the user may put `text` into a cell.
+    bool Edit_Allowed(int row, int column, const QString& text) const {
+        return !guard_ || guard_(row, column, text);
+    }
     /// The hint (tool tip) of a cell; empty for none.
     using Hint_Provider = std::function<QString(int row, int column)>;
     void Set_Hint_Provider(Hint_Provider hint) { hint_ = std::move(hint); }

@@ -144,7 +144,9 @@ void Grid_View::Paste_Text(const QString& text) {
             if (col == visible.end()) {
                 break;
             }
-            if (!model_->Column(*col).Read_Only) {
+            // Only a cell that really changes is put to the window's guard.
+            if (!model_->Column(*col).Read_Only && cell != model_->Cell(row, *col) &&
+                model_->Edit_Allowed(row, *col, cell)) {
                 changes.push_back({row, *col, cell});
             }
             ++col;

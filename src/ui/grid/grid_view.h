@@ -44,7 +44,8 @@ public:
     /// Clipboard text (tab-separated rows) of the selected visible cells.
     QString Selection_Text() const;
     /// Pastes tab-separated text at the selected cell as one undoable step;
-    /// read-only and hidden columns are skipped, nothing goes past the last row.
+    /// read-only and hidden columns and cells the window's edit guard refuses
+    /// are skipped, nothing goes past the last row.
     void Paste_Text(const QString& text);
     void Clear_Selected_Cells();
 

@@ -319,6 +319,11 @@ private slots:
                                    Qt::CheckStateRole));
                 QCOMPARE(messages.Errors(), QStringList({Txt_Q(713) + "2" + Txt_Q(714)}));
                 QCOMPARE(m.Cell(1, TFImportEDEFile::Col_Write), QString("N"));
+                // So is a pasted one.
+                imp.ACG->Select_Cell(1, TFImportEDEFile::Col_Write);
+                imp.ACG->Paste_Text("Y");
+                QCOMPARE(messages.Errors().size(), 2);
+                QCOMPARE(m.Cell(1, TFImportEDEFile::Col_Write), QString("N"));
             }();
             m.setData(m.index(3, TFImportEDEFile::Col_Import), Qt::Unchecked, Qt::CheckStateRole);
             imp.E_ID_IP->setText("192.168.0.30");

@@ -266,6 +266,11 @@ private slots:
         m.Set_Edit_Guard([](int row, int, const QString&) { return row != 0; });
         QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(m.index(0, 0)).center());
         QCOMPARE(m.Cell(0, 0), QString("N"));
+        // A paste asks the same guard, cell by cell.
+        v.Select_Cell(0, 0);
+        v.Paste_Text("Y\tp\nY\tq");
+        QCOMPARE(Row(m, 0).mid(0, 2), QStringList({"N", ""}));
+        QCOMPARE(Row(m, 1).mid(0, 2), QStringList({"Y", "q"}));
     }
 
     void list_cells_get_a_combo_box_only_while_editing() {
