@@ -1,6 +1,7 @@
 #include "about.h"
 
 #include "common/base_dialog.h"
+#include "common/drawing.h"
 #include "links.h"
 #include "options/version_check.h"
 
@@ -15,10 +16,7 @@
 namespace kt::ui {
 
 QPixmap Draw_Logo(int size) {
-    const qreal dpr = 2.0;
-    QPixmap pm(static_cast<int>(size * dpr), static_cast<int>(size * dpr));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Blank_Picture(size, size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;

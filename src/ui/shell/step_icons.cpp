@@ -1,5 +1,7 @@
 #include "step_icons.h"
 
+#include "common/drawing.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -159,10 +161,7 @@ void Draw_Other(QPainter& p, qreal s) {
 } // namespace
 
 QIcon Make_Step_Icon(Step_Icon which, int size) {
-    const qreal dpr = 2.0;
-    QPixmap pm(static_cast<int>(size * dpr), static_cast<int>(size * dpr));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Blank_Picture(size, size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
@@ -204,10 +203,7 @@ QIcon Make_Step_Icon(Step_Icon which, int size) {
 namespace kt::ui {
 
 QPixmap Draw_Device_Picture(int width, int height) {
-    const qreal dpr = 2.0;
-    QPixmap pm(static_cast<int>(width * dpr), static_cast<int>(height * dpr));
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Blank_Picture(width, height);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = width, h = height;
