@@ -1,5 +1,6 @@
 #include "device_update/tf_boot_tcp.h"
 
+#include "common/busy_wait.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
 #include "device_update/update_messages.h"
@@ -231,7 +232,10 @@ void TFBootTCP::Btn_UpdateClick() {
     wait.While_Waiting = [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    const Launch_Result result = launch_(program, parameters, false, wait);
+    const Launch_Result result = [&] {
+        const Busy_Wait_Scope busy;
+        return launch_(program, parameters, false, wait);
+    }();
     QApplication::restoreOverrideCursor();
     Btn_Update->setText(Txt_Q(2311));
     Btn_Update->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "common/base_dialog.h"
+#include "common/busy_wait.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
 #include "image_compiler/bank_compiler.h"
@@ -533,6 +534,11 @@ void TFTrelvaneFirmWare::Apply_Timer_Rule() {
 
 void TFTrelvaneFirmWare::Timer_UpdateTimer() {
     Timer_Update->stop();
+    if (In_Busy_Wait()) {
+        // Not inside the wait for the updater: ask once it is over.
+        Timer_Update->start(Busy_Retry_Ms);
+        return;
+    }
     if (Check_Version && Check_Version()) {
         LL_Update->setText(To_QString(Announcement_Link(Txt(19), Site_Base_Url())));
         LL_Update->show();

@@ -52,6 +52,8 @@ public:
     /// First interval and later interval of the version-check timer.
     static constexpr int First_Check_Ms = 60000;
     static constexpr int Next_Check_Ms = 7200000;
+    /// A check due during a busy wait is asked again this much later.
+    static constexpr int Busy_Retry_Ms = 1000;
 
     /// What reading Trelvan.xml at start found.
     Settings_Read_Result Settings_Read;

@@ -1,5 +1,6 @@
 // The update window, driven headless.
 
+#include "common/busy_wait.h"
 #include "common/recording_messages.h"
 #include "common/ui_text.h"
 #include "device_update/tf_boot_tcp.h"
@@ -310,7 +311,7 @@ private slots:
                            const kt::Wait_Options& options) {
             program = p;
             parameters = text;
-            busy_while_waiting = !w.Btn_Update->isEnabled() &&
+            busy_while_waiting = !w.Btn_Update->isEnabled() && kt::ui::In_Busy_Wait() &&
                                  QApplication::overrideCursor() != nullptr &&
                                  QApplication::overrideCursor()->shape() == Qt::WaitCursor;
             options.While_Waiting();

@@ -2,6 +2,7 @@
 // the step dispatch, the configuration dialogs, a change of language, the
 // version-check timer and the settings written at the end.
 
+#include "common/busy_wait.h"
 #include "common/recording_messages.h"
 #include "common/ui_text.h"
 #include "options/links.h"
@@ -550,6 +551,19 @@ private slots:
         w.Timer_UpdateTimer();
         QVERIFY(!w.LL_Update->isVisibleTo(&w));
         QVERIFY(w.Timer_Update->isActive());
+
+        // Due while the update window waits for the updater: asked again shortly
+        // after, never inside that wait.
+        {
+            const Busy_Wait_Scope busy;
+            w.Timer_UpdateTimer();
+        }
+        QCOMPARE(asked, 2);
+        QVERIFY(w.Timer_Update->isActive());
+        QCOMPARE(w.Timer_Update->interval(), TFTrelvaneFirmWare::Busy_Retry_Ms);
+        w.Timer_UpdateTimer();
+        QCOMPARE(asked, 3);
+        QCOMPARE(w.Timer_Update->interval(), TFTrelvaneFirmWare::Next_Check_Ms);
 
         // Options OK with the internet connection unticked stops the timer and
         // writes the choices, CB_Update staying ticked.
