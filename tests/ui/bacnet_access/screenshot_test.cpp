@@ -1,5 +1,5 @@
 // Screenshots of the BACnet windows with realistic tables, taken from a real X
-// server by scripts/screenshot-bacnet.sh. Skipped unless KT_SCREENSHOT_DIR names
+// server by scripts/screenshot-windows.sh. Skipped unless KT_SCREENSHOT_DIR names
 // the folder for the pictures.
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // Screenshots of "Set Communication" for BACnet/IP and for BACnet MS/TP, taken
-// from a real X server by scripts/screenshot-comm.sh. Skipped unless
+// from a real X server by scripts/screenshot-windows.sh. Skipped unless
 // KT_SCREENSHOT_DIR names the folder for the pictures.
 
 #include <QComboBox>

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Screenshots of the dialog windows with realistic contents, in a real X server
+# (Xvfb): every screenshot program of the window tests runs once and saves its
+# pictures ("Set Communication" for BACnet/IP and MS/TP, "Set BACnet Access" read
+# and write tab, the EDE import window).
+# Usage: scripts/screenshot-windows.sh [OUTPUT_DIR] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-.}")
+build=${2:-build}
+programs=("$build"/tests/ui/test_ui_*_screenshot_test)
+[ -x "${programs[0]}" ] || { echo "no screenshot programs in $build: build first (bash scripts/build.sh)" >&2; exit 1; }
+if ! command -v xvfb-run >/dev/null; then
+  SUDO=; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xvfb xauth >/dev/null
+fi
+mkdir -p "$out"
+for program in "${programs[@]}"; do
+  KT_SCREENSHOT_DIR="$out" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1366x1000x24" \
+    "$program" -silent
+done
+echo "saved in $out:"; ls "$out"/*.png
