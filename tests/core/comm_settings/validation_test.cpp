@@ -17,6 +17,24 @@ protected:
         EXPECT_EQ(Controllo_Dati_Text(s), text) << what;
         EXPECT_EQ(Controllo_Dati(s), text == 0 ? std::string() : Txt(text)) << what;
     }
+
+    /// One wrong box and the text its check shows, with a value that passes.
+    struct Step {
+        std::string ParGen_Settings::*Field;
+        const char* Good;
+        int Text;
+    };
+
+    /// The record fails at each step's text in turn; correcting that box shows
+    /// the next one, and at the end the record passes.
+    template <std::size_t N>
+    static void Expect_In_Order(ParGen_Settings s, const Step (&steps)[N]) {
+        for (const Step& step : steps) {
+            Expect(s, step.Text, "before correcting text " + std::to_string(step.Text));
+            s.*step.Field = step.Good;
+        }
+        Expect(s, 0, "all corrected");
+    }
 };
 
 TEST_F(ParGen_Validation, Texts_Are_Loaded) {
@@ -38,11 +56,6 @@ TEST_F(ParGen_Validation, Device_Name_Characters) {
 // in their fixed order; correcting the failing box shows the next one.
 TEST_F(ParGen_Validation, BACnet_IP_Checks_In_Order) {
     using S = ParGen_Settings;
-    struct Step {
-        std::string S::*Field;
-        const char* Good;
-        int Text;
-    };
     const Step steps[] = {
         {&S::BACnet_Master_IP1, "192", 425},
         {&S::BACnet_Master_IP2, "168", 426},
@@ -68,20 +81,11 @@ TEST_F(ParGen_Validation, BACnet_IP_Checks_In_Order) {
         s.*step.Field = "";
     }
     s.BACnet_Master_IP_Device_Name = "Dev-1";
-    for (const Step& step : steps) {
-        Expect(s, step.Text, "before correcting text " + std::to_string(step.Text));
-        s.*step.Field = step.Good;
-    }
-    Expect(s, 0, "all corrected");
+    Expect_In_Order(s, steps);
 }
 
 TEST_F(ParGen_Validation, BACnet_MS_TP_Checks_In_Order_And_Ignore_The_IP_Boxes) {
     using S = ParGen_Settings;
-    struct Step {
-        std::string S::*Field;
-        const char* Good;
-        int Text;
-    };
     const Step steps[] = {
         {&S::BACnet_Master_Ser_MAC_Address, "127", 439},
         {&S::BACnet_Master_Ser_Max_Master, "127", 440},
@@ -105,11 +109,7 @@ TEST_F(ParGen_Validation, BACnet_MS_TP_Checks_In_Order_And_Ignore_The_IP_Boxes) 
     s.BACnet_Master_Ser_Max_Info_Frames = "101";
     s.BACnet_Master_Ser_Dev_Instance = "4194304";
     s.Modbus_Slave_ID_Dev = "248";
-    for (const Step& step : steps) {
-        Expect(s, step.Text, "before correcting text " + std::to_string(step.Text));
-        s.*step.Field = step.Good;
-    }
-    Expect(s, 0, "all corrected");
+    Expect_In_Order(s, steps);
 }
 
 TEST_F(ParGen_Validation, No_Type_Checks_Only_The_Modbus_Address) {
