@@ -8,9 +8,34 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
+
+namespace {
+
+// With KT30418_QUIT_AFTER_SHOW set, the program quits as soon as the main window
+// has been painted once: the start-up benchmark measures a start as a user
+// sees it, without a command-line argument (the program takes none).
+class Quit_After_First_Paint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool done_ = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -23,6 +48,9 @@ int main(int argc, char** argv) {
     kt::ui::TFTrelvaneFirmWare main_window;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         main_window.move(screen->availableGeometry().center() - main_window.rect().center());
+    }
+    if (qEnvironmentVariableIsSet("KT30418_QUIT_AFTER_SHOW")) {
+        main_window.installEventFilter(new Quit_After_First_Paint(&main_window));
     }
     main_window.show();
 

@@ -1,0 +1,127 @@
+// Start-up of the desktop program against a bare Qt window, measured as a user
+// meets it: each program is started as a whole process, shows its window and
+// quits right after the first paint (KT30418_QUIT_AFTER_SHOW). The two run
+// alternately so a noisy machine slows both alike; the figures are the medians
+// of wall time and peak resident memory, and their ratio.
+//
+//     bench_startup [RUNS]         (default 10)
+//
+// The configurator starts in a program folder of its own (KT30418_APP_DIR),
+// prepared by one start before the measured ones, so every measured start is an
+// ordinary start and not the first.
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Sample {
+    double Ms = 0;
+    double Rss_MiB = 0;
+    int Status = 0;
+};
+
+Sample Run(const std::string& program) {
+    Sample s;
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        s.Status = -1;
+        return s;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    s.Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count();
+    s.Rss_MiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    s.Status = status;
+    return s;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Print(const char* name, const std::vector<Sample>& runs, double& ms, double& rss) {
+    std::vector<double> t;
+    std::vector<double> m;
+    for (const Sample& s : runs) {
+        t.push_back(s.Ms);
+        m.push_back(s.Rss_MiB);
+    }
+    ms = Median(t);
+    rss = Median(m);
+    std::printf("%-14s median %7.1f ms  (min %7.1f, max %7.1f)   peak RSS median %6.1f MiB\n",
+                name, ms, *std::min_element(t.begin(), t.end()),
+                *std::max_element(t.begin(), t.end()), rss);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const std::string app = KT_STARTUP_APP;
+    const std::string bare = KT_STARTUP_BARE;
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kt30418-startup-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("KT30418_APP_DIR", dir.c_str(), 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path runtime = dir / "runtime";
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    setenv("KT30418_QUIT_AFTER_SHOW", "1", 1);
+    setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM")
+                                                              : "offscreen",
+           1);
+
+    // The first start creates the folders and the example configuration.
+    if (Run(app).Status != 0 || Run(bare).Status != 0) {
+        std::fprintf(stderr, "bench_startup: a program did not start and quit cleanly\n");
+        std::filesystem::remove_all(dir);
+        return 1;
+    }
+    std::vector<Sample> a;
+    std::vector<Sample> b;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(Run(app));
+        b.push_back(Run(bare));
+    }
+    std::filesystem::remove_all(dir);
+    for (const auto& s : a) {
+        if (s.Status != 0) {
+            std::fprintf(stderr, "bench_startup: the configurator exited with status %d\n",
+                         s.Status);
+            return 1;
+        }
+    }
+
+    double app_ms = 0;
+    double app_rss = 0;
+    double bare_ms = 0;
+    double bare_rss = 0;
+    std::printf("%d starts each, alternating, platform %s\n", runs, std::getenv("QT_QPA_PLATFORM"));
+    Print("configurator", a, app_ms, app_rss);
+    Print("bare window", b, bare_ms, bare_rss);
+    std::printf("ratio %.2f x (goal at most 1.30)   memory +%.1f MiB (goal at most +25)\n",
+                app_ms / bare_ms, app_rss - bare_rss);
+    return 0;
+}
