@@ -29,12 +29,7 @@ const char* Bank_Type_Name(std::int32_t type) {
     }
 }
 
-int Run_Compile(const Args& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1 || args[0].empty() || args[0].front() == '-') {
-        err << "Usage: compile PROJECT_DIR\n";
-        return Exit_Usage;
-    }
-    const std::filesystem::path project_dir = args[0];
+int Run_Compile(const std::filesystem::path& project_dir, std::ostream& out, std::ostream& err) {
     const Compile_Result r = Compile_Project(project_dir);
     if (!r.ok) {
         err << "compile: " << r.error << "\n";
@@ -56,14 +51,21 @@ int Run_Compile(const Args& args, std::ostream& out, std::ostream& err) {
     return Exit_Ok;
 }
 
-const Registrar registrar({
-    "compile",
-    "compile PROJECT_DIR",
-    "Build bin/bank1.bin and bin/bank2.bin of a configuration; status 3 when the bank type "
-    "is outside 0..2",
-    Run_Compile,
-});
-
 } // namespace
+
+void Define_compile(Tool& tool) {
+    auto project_dir = std::make_shared<std::string>();
+    CLI::App& command = tool.Add_Command(
+        "compile", "Build bin/bank1.bin and bin/bank2.bin of a configuration",
+        {{Exit_Ok, "both images written"},
+         {Exit_Failure, "a file of the configuration cannot be read or the images not written"},
+         {Exit_Bank_Type, "both images written, but the bank type is outside 0..2"}},
+        [project_dir](std::ostream& out, std::ostream& err) {
+            return Run_Compile(*project_dir, out, err);
+        });
+    command.add_option("PROJECT_DIR", *project_dir, "the configuration folder")
+        ->required()
+        ->type_name(Dir_Type);
+}
 
 } // namespace kt::cli

@@ -23,17 +23,6 @@ namespace kt::cli {
 
 namespace {
 
-constexpr const char* Usage =
-    "Usage: import-ede EDE_FILE PROJECT_DIR --device ADDRESS [--only TYPE:INSTANCE,...]\n"
-    "                  [--no-read] [--no-write] [--list]\n"
-    "  --device ADDRESS  IP address (BACnet/IP) or MAC address 0..254 (MS/TP) of the device\n"
-    "  --only LIST       import only these objects, e.g. 0:4123,3:4711 (object type number\n"
-    "                    and instance); without it every object of the file is imported\n"
-    "  --no-read         add no row to the read table\n"
-    "  --no-write        add no row to the write table (by default commandable objects\n"
-    "                    are added to it as well)\n"
-    "  --list            only list the objects of the file with their marks\n";
-
 struct Options {
     std::string ede_file;
     std::string project_dir;
@@ -43,47 +32,6 @@ struct Options {
     bool no_write = false;
     bool list = false;
 };
-
-bool Parse(const Args& args, Options& o, std::ostream& err) {
-    int positional = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--device" || a == "--only") {
-            if (i + 1 >= args.size()) {
-                err << "import-ede: " << a << " needs a value\n";
-                return false;
-            }
-            std::optional<std::string>& value = a == "--device" ? o.device : o.only;
-            value.emplace(args[++i]);
-        } else if (a == "--no-read") {
-            o.no_read = true;
-        } else if (a == "--no-write") {
-            o.no_write = true;
-        } else if (a == "--list") {
-            o.list = true;
-        } else if (a.starts_with("--")) {
-            err << "import-ede: unknown option " << a << "\n";
-            return false;
-        } else if (positional == 0) {
-            o.ede_file = a;
-            ++positional;
-        } else if (positional == 1) {
-            o.project_dir = a;
-            ++positional;
-        } else {
-            return false;
-        }
-    }
-    // PROJECT_DIR may be left out with --list only.
-    if (positional < (o.list ? 1 : 2)) {
-        return false;
-    }
-    if (!o.list && !o.device) {
-        err << "import-ede: --device is required\n";
-        return false;
-    }
-    return true;
-}
 
 /// "0:4123,3:4711" as (type, instance) pairs; empty optional when malformed.
 std::optional<std::set<std::pair<int, int>>> Parse_Only(std::string_view text) {
@@ -110,12 +58,7 @@ const char* Mark(bool b) {
     return b ? "Y" : "N";
 }
 
-int Run_Import_EDE(const Args& args, std::ostream& out, std::ostream& err) {
-    Options o;
-    if (!Parse(args, o, err)) {
-        err << Usage;
-        return Exit_Usage;
-    }
+int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
     if (Texts().Size() == 0) {
         Texts().Load_Default_Texts();
     }
@@ -221,15 +164,52 @@ int Run_Import_EDE(const Args& args, std::ostream& out, std::ostream& err) {
     return Exit_Ok;
 }
 
-const Registrar registrar({
-    "import-ede",
-    "import-ede EDE_FILE PROJECT_DIR --device ADDRESS [--only TYPE:INSTANCE,...] [--no-read] "
-    "[--no-write] [--list]",
-    "Append the objects of an EDE file to the BACnet read and write tables of a configuration "
-    "and save them after validation",
-    Run_Import_EDE,
-});
-
 } // namespace
+
+void Define_import_ede(Tool& tool) {
+    auto o = std::make_shared<Options>();
+    CLI::App& command = tool.Add_Command(
+        "import-ede",
+        "Append the objects of an EDE file to the BACnet read and write tables of a configuration "
+        "and save them after validation",
+        {{Exit_Ok,
+          "the rows were added and the tables saved (or, with --list, the objects listed)"},
+         {Exit_Failure, "a file cannot be read, the device address is refused, or the tables do "
+                        "not pass validation (nothing is saved)"},
+         {Exit_Usage, "bad arguments, or a malformed --only list"}},
+        [o](std::ostream& out, std::ostream& err) { return Run_Import_EDE(*o, out, err); });
+    command.add_option("EDE_FILE", o->ede_file, "the EDE file (CSV) listing the objects")
+        ->required()
+        ->type_name(File_Type);
+    command
+        .add_option("PROJECT_DIR", o->project_dir,
+                    "the configuration folder (may be left out with --list)")
+        ->type_name(Dir_Type);
+    command
+        .add_option("--device", o->device,
+                    "IP address (BACnet/IP) or MAC address 0..254 (MS/TP) of the device")
+        ->type_name("ADDRESS");
+    command
+        .add_option("--only", o->only,
+                    "import only these objects, e.g. 0:4123,3:4711 (object type number and "
+                    "instance); without it every object of the file is imported")
+        ->type_name("TYPE:INSTANCE,...");
+    command.add_flag("--no-read", o->no_read, "add no row to the read table");
+    command.add_flag("--no-write", o->no_write,
+                     "add no row to the write table (by default commandable objects are added "
+                     "to it as well)");
+    command.add_flag("--list", o->list, "only list the objects of the file with their marks");
+    command.parse_complete_callback([o] {
+        if (o->list) {
+            return;
+        }
+        if (o->project_dir.empty()) {
+            throw CLI::RequiredError("PROJECT_DIR");
+        }
+        if (!o->device) {
+            throw CLI::RequiredError("--device");
+        }
+    });
+}
 
 } // namespace kt::cli

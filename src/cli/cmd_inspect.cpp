@@ -273,23 +273,7 @@ int Inspect_Bank2(const std::string& file, std::span<const std::uint8_t> bytes, 
     return Exit_Ok;
 }
 
-int Run_Inspect(const Args& args, std::ostream& out, std::ostream& err) {
-    std::string file;
-    bool json = false;
-    for (const std::string& a : args) {
-        if (a == "--json") {
-            json = true;
-        } else if (file.empty() && !a.empty() && a.front() != '-') {
-            file = a;
-        } else {
-            err << "Usage: inspect FILE [--json]\n";
-            return Exit_Usage;
-        }
-    }
-    if (file.empty()) {
-        err << "Usage: inspect FILE [--json]\n";
-        return Exit_Usage;
-    }
+int Run_Inspect(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
     std::string error;
     const auto data = Read_File_Bytes(file, &error);
     if (!data) {
@@ -310,13 +294,26 @@ int Run_Inspect(const Args& args, std::ostream& out, std::ostream& err) {
     return Exit_Failure;
 }
 
-const Registrar registrar({
-    "inspect",
-    "inspect FILE [--json]",
-    "Show the fields of a bank1.bin (and check its checksum) or a bank2.bin",
-    Run_Inspect,
-});
-
 } // namespace
+
+void Define_inspect(Tool& tool) {
+    struct Options {
+        std::string file;
+        bool json = false;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App& command = tool.Add_Command(
+        "inspect", "Show the fields of a bank1.bin (and check its checksum) or a bank2.bin",
+        {{Exit_Ok, "the image was shown"},
+         {Exit_Failure, "the file cannot be read or is no bank image"},
+         {Exit_Bad_Checksum, "a bank 1 image was shown, but its checksum does not match"}},
+        [o](std::ostream& out, std::ostream& err) {
+            return Run_Inspect(o->file, o->json, out, err);
+        });
+    command.add_option("FILE", o->file, "bank1.bin (2048 bytes) or bank2.bin (48 bytes a record)")
+        ->required()
+        ->type_name(File_Type);
+    command.add_flag("--json", o->json, "print one JSON object instead of the table");
+}
 
 } // namespace kt::cli

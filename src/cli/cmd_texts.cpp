@@ -17,29 +17,8 @@ void Print_Entry(std::ostream& out, int index) {
     out << index << "\t\"" << Txt(index) << "\"\n";
 }
 
-int Run_Texts(const Args& args, std::ostream& out, std::ostream& err) {
-    std::optional<std::string> lang_file;
-    std::optional<int> index;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if ((a == "--lang" || a == "--index") && i + 1 < args.size()) {
-            const std::string& value = args[++i];
-            if (a == "--lang") {
-                lang_file = value;
-                continue;
-            }
-            index = Try_Str_To_Int(value);
-            if (!index || *index < 0 || *index >= Text_Count) {
-                err << "texts: index must be a number from 0 to " << Text_Count - 1 << ", not '"
-                    << value << "'\n";
-                return Exit_Usage;
-            }
-            continue;
-        }
-        err << "texts: unexpected argument '" << a << "'\nUsage: texts [--lang FILE] [--index N]\n";
-        return Exit_Usage;
-    }
-
+int Run_Texts(const std::optional<std::string>& lang_file, const std::optional<int>& index,
+              std::ostream& out, std::ostream& err) {
     Texts().Load_Default_Texts();
     if (lang_file) {
         std::string error;
@@ -58,11 +37,31 @@ int Run_Texts(const Args& args, std::ostream& out, std::ostream& err) {
     return Exit_Ok;
 }
 
-const Registrar registrar({"texts", "texts [--lang FILE] [--index N]",
-                           "print the user-interface texts (built-in English, or after a "
-                           "language file), one 'index<TAB>\"text\"' line each",
-                           Run_Texts});
-
 } // namespace
+
+void Define_texts(Tool& tool) {
+    struct Options {
+        std::optional<std::string> lang_file;
+        std::optional<std::string> index;
+    };
+    auto o = std::make_shared<Options>();
+    CLI::App& command = tool.Add_Command(
+        "texts",
+        "Print the user-interface texts (built-in English, or after a language file), one "
+        "'index<TAB>\"text\"' line each",
+        {{Exit_Ok, "the texts were printed"}, {Exit_Failure, "the language file cannot be read"}},
+        [o](std::ostream& out, std::ostream& err) {
+            std::optional<int> index;
+            if (o->index) {
+                index = Number_Value(*o->index);
+            }
+            return Run_Texts(o->lang_file, index, out, err);
+        });
+    command.add_option("--lang", o->lang_file, "apply this language file over the built-in texts")
+        ->type_name(File_Type);
+    command.add_option("--index", o->index, "print only the text of this index")
+        ->type_name("N")
+        ->check(Number_In_Range(0, Text_Count - 1));
+}
 
 } // namespace kt::cli

@@ -16,12 +16,7 @@ namespace kt::cli {
 
 namespace {
 
-int Run_Validate(const Args& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 1 || args[0].empty() || args[0].front() == '-') {
-        err << "Usage: validate PROJECT_DIR\n";
-        return Exit_Usage;
-    }
-    const std::filesystem::path dir = args[0];
+int Run_Validate(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         err << "validate: not a configuration folder: \"" << dir.string() << "\"\n";
@@ -60,14 +55,22 @@ int Run_Validate(const Args& args, std::ostream& out, std::ostream& err) {
     return Exit_Ok;
 }
 
-const Registrar registrar({
-    "validate",
-    "validate PROJECT_DIR",
-    "Check ParGen.xml and BACnet_Master_Access.xml as the windows do on OK; print the first "
-    "message",
-    Run_Validate,
-});
-
 } // namespace
+
+void Define_validate(Tool& tool) {
+    auto project_dir = std::make_shared<std::string>();
+    CLI::App& command = tool.Add_Command(
+        "validate",
+        "Check ParGen.xml and BACnet_Master_Access.xml as the windows do on OK; print the first "
+        "message",
+        {{Exit_Ok, "every check passed (nothing printed)"},
+         {Exit_Failure, "a check failed (its message on stdout) or a file cannot be read"}},
+        [project_dir](std::ostream& out, std::ostream& err) {
+            return Run_Validate(*project_dir, out, err);
+        });
+    command.add_option("PROJECT_DIR", *project_dir, "the configuration folder")
+        ->required()
+        ->type_name(Dir_Type);
+}
 
 } // namespace kt::cli
