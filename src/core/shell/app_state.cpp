@@ -1,5 +1,6 @@
 #include "shell/app_state.h"
 
+#include "common/keep_aside.h"
 #include "common/text.h"
 #include "common/xml.h"
 #include "texts/text_table.h"
@@ -200,32 +201,6 @@ void Build_Settings(const App_State& st, pugi::xml_document& doc) {
     add(root.append_child("EDE_File_Path"), "EDE_File_Path", st.EDE_File_Path);
 }
 
-/// Renames the settings file aside under the first free name; true when there
-/// is nothing left in the way.
-bool Keep_Aside(const fs::path& file, std::string* message) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) {
-        return true;
-    }
-    const std::string base = file.string() + Settings_Kept_Aside_Suffix;
-    for (int n = 1; n <= 1000; ++n) {
-        const fs::path target = n == 1 ? fs::path(base) : fs::path(base + "." + std::to_string(n));
-        if (fs::exists(fs::symlink_status(target, ec))) {
-            continue;
-        }
-        fs::rename(file, target, ec);
-        if (ec) {
-            break;
-        }
-        return true;
-    }
-    if (message) {
-        *message = "Cannot keep the unreadable settings file \"" + file.string() + "\" aside" +
-                   (ec ? ": " + ec.message() : std::string());
-    }
-    return false;
-}
-
 } // namespace
 
 std::string Settings_Xml(const App_State& st) {
@@ -237,7 +212,7 @@ std::string Settings_Xml(const App_State& st) {
 bool Save_Setting(App_State& st, std::string* message) {
     const fs::path file = Settings_File(st);
     if (st.Settings_Keep_Aside) {
-        if (!Keep_Aside(file, message)) {
+        if (!Keep_File_Aside(file, message)) {
             return false;
         }
         st.Settings_Keep_Aside = false;

@@ -17,7 +17,7 @@ inline constexpr const char* Default_Language_Name = "English";
 inline constexpr const char* Settings_File_Name = "Trelvan.xml";
 /// The settings file of a run that could not read it is renamed to this name (or
 /// this name followed by ".2", ".3", ... when taken) before the next save.
-inline constexpr const char* Settings_Kept_Aside_Suffix = ".bad";
+inline constexpr const char* Settings_Kept_Aside_Suffix = ".bad"; // see common/keep_aside.h
 /// Overrides the program's folder (tests, installs).
 inline constexpr const char* App_Dir_Env_Var = "KT30418_APP_DIR";
 
