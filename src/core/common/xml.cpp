@@ -141,20 +141,22 @@ bool Load_Plain_Utf8_In_Place(const std::filesystem::path& path, pugi::xml_docum
 } // namespace
 
 bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& error,
-                   const std::string& name) {
+                   const std::string& name, bool keep_partial) {
     const std::string utf8 = To_Utf8(text);
     const pugi::xml_parse_result r =
         doc.load_buffer(utf8.data(), utf8.size(), Parse_Options, pugi::encoding_utf8);
     if (!r) {
         error = Parse_Error(r, utf8, name);
-        doc.reset();
+        if (!keep_partial) {
+            doc.reset();
+        }
         return false;
     }
     return true;
 }
 
 bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, std::string& error,
-                   bool* missing) {
+                   bool* missing, bool keep_partial) {
     std::error_code ec;
     const bool exists = std::filesystem::is_regular_file(path, ec);
     if (missing) {
@@ -177,7 +179,7 @@ bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, s
         doc.reset();
         return false;
     }
-    return Load_Xml_Text(*bytes, doc, error, path.string());
+    return Load_Xml_Text(*bytes, doc, error, path.string(), keep_partial);
 }
 
 pugi::xml_node First_Node(const pugi::xml_document& doc) {

@@ -11,9 +11,12 @@ namespace kt {
 
 /// Loads an XML file. On failure returns false and sets `error` to a message
 /// naming the file, the parser's description and the line and column.
-/// A missing file gives false with `missing` set (when given).
+/// A missing file gives false with `missing` set (when given). With
+/// `keep_partial`, a document that is not well-formed keeps the nodes the parser
+/// read before the fault (the last of them may be cut short); otherwise it is
+/// left empty.
 bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, std::string& error,
-                   bool* missing = nullptr);
+                   bool* missing = nullptr, bool keep_partial = false);
 
 /// Loads XML from memory, with the same error message (the name is for it only).
 /// The bytes are decoded first: a byte-order mark (UTF-8, UTF-16), UTF-16 without
@@ -21,7 +24,7 @@ bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, s
 /// are not UTF-8 are read as Windows-1252 (see Decode_Text). Every text of the
 /// document is therefore UTF-8.
 bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& error,
-                   const std::string& name = "XML");
+                   const std::string& name = "XML", bool keep_partial = false);
 
 /// The first node of the document whatever its name. Comments, processing
 /// instructions and the declaration are not kept when loading, so for a loaded

@@ -1,0 +1,34 @@
+#include "family/family_files.h"
+
+#include "family/modbus_master/modbus_master.h"
+#include "family/snmp/snmp_trap.h"
+
+namespace kt::family {
+
+namespace {
+
+std::string Check_SNMP_Trap(const File_Data& data) {
+    return SNMP_Trap_Check(data);
+}
+
+} // namespace
+
+const std::vector<File_Kind>& File_Kinds() {
+    static const std::vector<File_Kind> kinds{
+        {&Modbus_Master_File, &Modbus_Master_Check},
+        {&Modbus_TCP_Master_File, &Modbus_TCP_Master_Check},
+        {&SNMP_Trap_File, &Check_SNMP_Trap},
+    };
+    return kinds;
+}
+
+const File_Kind* Find_File_Kind(std::string_view file_name) {
+    for (const File_Kind& k : File_Kinds()) {
+        if (k.file().file_name == file_name) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace kt::family
