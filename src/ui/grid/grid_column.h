@@ -27,6 +27,9 @@ struct Grid_Column {
     QStringList Items; // items of a list column (implicitly shared)
     bool Hidden = false;
     bool Read_Only = false;
+    int Max_Length = 0; // longest text the editor takes; 0: no limit
+    int Hint_Text = -1; // text-table index of the header's hint, -1: none
+    QString Hint;       // the header's hint shown (Set_Lang fills it from Hint_Text)
 };
 
 inline const QString& Ticked_Text() {

@@ -36,10 +36,19 @@ QWidget* Grid_Delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         if (combo->lineEdit()) {
             // The typed text is the cell's text: no completion into list items.
             combo->setCompleter(nullptr);
+            if (const int limit = index.data(Grid_Model::Max_Length_Role).toInt(); limit > 0) {
+                combo->lineEdit()->setMaxLength(limit);
+            }
         }
         return combo;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (const int limit = index.data(Grid_Model::Max_Length_Role).toInt(); limit > 0) {
+            line->setMaxLength(limit);
+        }
+    }
+    return editor;
 }
 
 void Grid_Delegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

@@ -103,6 +103,23 @@ void Grid_Model::Set_Headers_From_Texts() {
         if (columns_[c].Header_Text >= 0) {
             Set_Header(c, Txt_Q(columns_[c].Header_Text));
         }
+        if (columns_[c].Hint_Text >= 0) {
+            Set_Header_Hint(c, Txt_Q(columns_[c].Hint_Text));
+        }
+    }
+}
+
+void Grid_Model::Set_Header_Hint(int column, const QString& text) {
+    columns_[column].Hint = text;
+}
+
+void Grid_Model::Set_Row_Labels(QStringList labels) {
+    if (labels == row_labels_) {
+        return;
+    }
+    row_labels_ = std::move(labels);
+    if (Row_Count() > 0) {
+        emit headerDataChanged(Qt::Vertical, 0, Row_Count() - 1);
     }
 }
 
@@ -270,6 +287,8 @@ QVariant Grid_Model::data(const QModelIndex& index, int role) const {
         return static_cast<int>(col.Editor);
     case Items_Role:
         return col.Items;
+    case Max_Length_Role:
+        return col.Max_Length;
     default:
         return {};
     }
@@ -307,6 +326,12 @@ bool Grid_Model::setData(const QModelIndex& index, const QVariant& value, int ro
 }
 
 QVariant Grid_Model::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+        if (section >= 0 && section < Column_Count() && !columns_[section].Hint.isEmpty()) {
+            return columns_[section].Hint;
+        }
+        return {};
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
@@ -317,6 +342,9 @@ QVariant Grid_Model::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     }
     if (section >= 0 && section < Row_Count()) {
+        if (section < row_labels_.size()) {
+            return row_labels_[section];
+        }
         return QString::number(section + 1);
     }
     return {};

@@ -24,7 +24,7 @@ class Grid_Model : public QAbstractTableModel {
     Q_OBJECT
 public:
     /// Extra roles for the delegate.
-    enum Role { Editor_Role = Qt::UserRole + 1, Items_Role };
+    enum Role { Editor_Role = Qt::UserRole + 1, Items_Role, Max_Length_Role };
 
     Grid_Model(std::vector<Grid_Column> columns, int row_count, QObject* parent = nullptr);
 
@@ -36,8 +36,10 @@ public:
     const std::vector<Grid_Column>& Columns() const { return columns_; }
 
     void Set_Header(int column, const QString& text);
-    /// The header of every column with a text index, from the text table.
+    /// The header and the header's hint of every column with a text index, from
+    /// the text table.
     void Set_Headers_From_Texts();
+    void Set_Header_Hint(int column, const QString& text);
     void Set_Column_Hidden(int column, bool hidden);
     void Set_List_Items(int column, const QStringList& items);
     /// The columns not hidden, in column order.
@@ -87,6 +89,10 @@ public:
     /// The hint (tool tip) of a cell; empty for none.
     using Hint_Provider = std::function<QString(int row, int column)>;
     void Set_Hint_Provider(Hint_Provider hint) { hint_ = std::move(hint); }
+    /// The labels of the row-number column; without them (or past their end)
+    /// a row shows its number. Set_Row_Labels updates the view.
+    void Set_Row_Labels(QStringList labels);
+    const QStringList& Row_Labels() const { return row_labels_; }
 
     // ---- QAbstractItemModel ------------------------------------------------
 
@@ -117,6 +123,7 @@ private:
     QUndoStack undo_;
     Edit_Guard guard_;
     Hint_Provider hint_;
+    QStringList row_labels_;
 };
 
 } // namespace kt::ui
