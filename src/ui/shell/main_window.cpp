@@ -13,6 +13,7 @@
 #include "projects/new_project.h"
 #include "projects/open_conf.h"
 #include "step_icons.h"
+#include "window_list.h"
 #include "texts/text_table.h"
 
 #include <QApplication>
@@ -74,13 +75,16 @@ QLabel#L_Norlek:hover { text-decoration: underline; }
 } // namespace
 
 TFTrelvaneFirmWare::TFTrelvaneFirmWare(QWidget* parent)
+    : TFTrelvaneFirmWare(Program_Windows(), parent) {}
+
+TFTrelvaneFirmWare::TFTrelvaneFirmWare(const Window_List& windows, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TFTrelvaneFirmWare"));
     Check_Version = [] { return kt::Check_Version(); };
     Set_Current_Windows(&Windows);
     FormCreate();
-    Create_Windows();
+    Create_Windows(windows);
 }
 
 TFTrelvaneFirmWare::~TFTrelvaneFirmWare() {
@@ -280,21 +284,16 @@ void TFTrelvaneFirmWare::Build_Controls() {
     setFixedSize(694, Btn_CreateBin->y() + 152);
 }
 
-void TFTrelvaneFirmWare::Create_Windows() {
-    FNew_Project = new TFNew_Project(this);
-    Windows.Put(Window_Kind::TFNew_Project, FNew_Project);
-    FOpenConf = new TFOpenConf(this);
-    Windows.Put(Window_Kind::TFOpenConf, FOpenConf);
-    FAbout = new TFAbout(this);
-    Windows.Put(Window_Kind::TFAbout, FAbout);
-    FSoftOptions = new TFSoftOptions(this);
-    FSoftOptions->Change_Language = [this] { Change_Language(); };
-    FSoftOptions->Check_Version = [this] { return Check_Version && Check_Version(); };
-    Windows.Put(Window_Kind::TFSoftOptions, FSoftOptions);
-    Windows.Create_All(this, [](Window_Kind k) {
-        return k == Window_Kind::TFNew_Project || k == Window_Kind::TFOpenConf ||
-               k == Window_Kind::TFAbout || k == Window_Kind::TFSoftOptions;
-    });
+void TFTrelvaneFirmWare::Create_Windows(const Window_List& windows) {
+    Windows.Create_All(this, windows);
+    FNew_Project = qobject_cast<TFNew_Project*>(Windows.Window(Window_Kind::TFNew_Project));
+    FOpenConf = qobject_cast<TFOpenConf*>(Windows.Window(Window_Kind::TFOpenConf));
+    FAbout = qobject_cast<TFAbout*>(Windows.Window(Window_Kind::TFAbout));
+    FSoftOptions = qobject_cast<TFSoftOptions*>(Windows.Window(Window_Kind::TFSoftOptions));
+    if (FSoftOptions) {
+        FSoftOptions->Change_Language = [this] { Change_Language(); };
+        FSoftOptions->Check_Version = [this] { return Check_Version && Check_Version(); };
+    }
 }
 
 void TFTrelvaneFirmWare::Show_Status() {
@@ -437,7 +436,7 @@ void TFTrelvaneFirmWare::Show_Window(Window_Kind kind, const Show_Args& args) {
 }
 
 bool TFTrelvaneFirmWare::Create_New_Project() {
-    if (FNew_Project->Run() != QDialog::Accepted) {
+    if (!FNew_Project || FNew_Project->Run() != QDialog::Accepted) {
         return false;
     }
     Show_Status();
@@ -445,7 +444,7 @@ bool TFTrelvaneFirmWare::Create_New_Project() {
 }
 
 bool TFTrelvaneFirmWare::Open_Project() {
-    if (FOpenConf->Run() != QDialog::Accepted) {
+    if (!FOpenConf || FOpenConf->Run() != QDialog::Accepted) {
         return false;
     }
     Open_Configuration(App(), FOpenConf->Name_Conf);

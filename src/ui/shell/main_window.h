@@ -3,7 +3,7 @@
 // the state of the active configuration, and the start-up of the program.
 
 #include "shell/app_state.h"
-#include "window_registry.h"
+#include "window_set.h"
 
 #include <QWidget>
 
@@ -28,8 +28,10 @@ class TFTrelvaneFirmWare : public QWidget {
     Q_OBJECT
 public:
     /// Runs the start-up sequence (FormCreate) and then creates the other
-    /// windows in their order.
+    /// windows of `windows` in their order (by default the program's list,
+    /// Program_Windows).
     explicit TFTrelvaneFirmWare(QWidget* parent = nullptr);
+    TFTrelvaneFirmWare(const Window_List& windows, QWidget* parent = nullptr);
     ~TFTrelvaneFirmWare() override;
 
     void Set_Lang();
@@ -121,7 +123,7 @@ protected:
 
 private:
     void FormCreate();
-    void Create_Windows();
+    void Create_Windows(const Window_List& windows);
     void Build_Controls();
     void Show_Status();
     /// Shows the window of `kind`, or says that it is not available.

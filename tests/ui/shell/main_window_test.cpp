@@ -12,6 +12,7 @@
 #include "shell/app_state.h"
 #include "shell/example_configuration.h"
 #include "shell/main_window.h"
+#include "shell/window_list.h"
 #include "texts/text_table.h"
 
 #include <pugixml.hpp>
@@ -90,28 +91,16 @@ void When_Modal(QDialog* d, std::function<void()> f) {
     });
 }
 
-/// Replaces registry entries for the length of a test and puts the old ones back.
-class Registry_Override {
+/// The program's windows with some replaced by stand-ins.
+class Windows_With {
 public:
-    void Set(Window_Kind kind, Window_Entry entry) {
-        if (!saved_.count(kind)) {
-            const Window_Entry* old = Window_Registry::Global().Find(kind);
-            saved_[kind] = old ? std::optional<Window_Entry>(*old) : std::nullopt;
-        }
-        Window_Registry::Global().Register(kind, std::move(entry));
-    }
-    ~Registry_Override() {
-        for (auto& [kind, entry] : saved_) {
-            if (entry) {
-                Window_Registry::Global().Register(kind, *entry);
-            } else {
-                Window_Registry::Global().Unregister(kind);
-            }
-        }
-    }
+    Windows_With() : list_(Program_Windows()) {}
+    void Set(Window_Kind, Window_Entry entry) { Replace_Entry(list_, std::move(entry)); }
+    void Remove(Window_Kind kind) { Remove_Entry(list_, kind); }
+    const Window_List& List() const { return list_; }
 
 private:
-    std::map<Window_Kind, std::optional<Window_Entry>> saved_;
+    Window_List list_;
 };
 
 /// A stand-in window that records its re-texting and its showing.
@@ -121,7 +110,7 @@ struct Fake_Log {
 };
 
 Window_Entry Fake_Entry(Window_Kind kind, Fake_Log& log) {
-    Window_Entry e;
+    Window_Entry e{kind, {}};
     e.Create = [](QWidget* parent) -> QDialog* { return new QDialog(parent); };
     e.Set_Lang = [kind, &log](QDialog*) { log.Set_Lang.push_back(kind); };
     e.Show = [kind, &log](QDialog*, const Show_Args& a) {
@@ -255,11 +244,11 @@ private slots:
     void steps_need_an_active_configuration() {
         Recording_Messages messages;
         Fake_Log log;
-        Registry_Override reg;
+        Windows_With reg;
         reg.Set(Window_Kind::TFParGen, Fake_Entry(Window_Kind::TFParGen, log));
         reg.Set(Window_Kind::TFBACnetAccess, Fake_Entry(Window_Kind::TFBACnetAccess, log));
         reg.Set(Window_Kind::TFBootTCP, Fake_Entry(Window_Kind::TFBootTCP, log));
-        TFTrelvaneFirmWare w;
+        TFTrelvaneFirmWare w(reg.List());
         for (QPushButton* b :
              {w.Btn_Prm_Gen, w.Btn_Set_BACnet_Access, w.Btn_CreateBin, w.Btn_KNX_Access}) {
             w.Btn_Click(b);
@@ -425,12 +414,12 @@ private slots:
 
     void change_language_retexts_the_listed_windows_in_order() {
         Fake_Log log;
-        Registry_Override reg;
+        Windows_With reg;
         for (int i = 4; i < Window_Kind_Count; ++i) {
             const auto kind = static_cast<Window_Kind>(i);
             reg.Set(kind, Fake_Entry(kind, log));
         }
-        TFTrelvaneFirmWare w;
+        TFTrelvaneFirmWare w(reg.List());
         w.Change_Language();
         const std::vector<Window_Kind> expected = {
             Window_Kind::TFBootTCP,
@@ -457,16 +446,32 @@ private slots:
         QCOMPARE(log.Set_Lang, expected);
     }
 
+    void the_program_list_creates_its_windows_in_order() {
+        const Window_List& list = Program_Windows();
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            QVERIFY2(static_cast<int>(list[i - 1].Kind) < static_cast<int>(list[i].Kind),
+                     Window_Kind_Name(list[i].Kind));
+        }
+        TFTrelvaneFirmWare w;
+        for (const Window_Entry& e : list) {
+            QDialog* d = w.Windows.Window(e.Kind);
+            QVERIFY2(d, Window_Kind_Name(e.Kind));
+        }
+        QCOMPARE(w.Windows.Window(Window_Kind::TFModbus_TCP_Master_Set_Access)->objectName(),
+                 QStringLiteral("TFModbus_TCP_Master_Set_Access"));
+        QVERIFY(w.FSoftOptions && w.FSoftOptions->Change_Language);
+    }
+
     void steps_dispatch_to_their_windows() {
         Recording_Messages messages;
         Fake_Log log;
-        Registry_Override reg;
+        Windows_With reg;
         reg.Set(Window_Kind::TFParGen, Fake_Entry(Window_Kind::TFParGen, log));
         reg.Set(Window_Kind::TFKNXAccess, Fake_Entry(Window_Kind::TFKNXAccess, log));
-        Window_Registry::Global().Unregister(Window_Kind::TFSNMP_Trap_Access);
+        reg.Remove(Window_Kind::TFSNMP_Trap_Access);
         fs::create_directories(Projects() / "P");
         Write(Settings(), Trelvan("P"));
-        TFTrelvaneFirmWare w;
+        TFTrelvaneFirmWare w(reg.List());
         w.Btn_Click(w.Btn_Prm_Gen);
         w.Btn_Click(w.Btn_KNX_Access);
         w.Btn_Click(w.Btn_CAN_Rec_Info); // nothing at all
@@ -485,12 +490,12 @@ private slots:
     void update_device_compiles_and_checks_the_bank_type() {
         Recording_Messages messages;
         Fake_Log log;
-        Registry_Override reg;
+        Windows_With reg;
         reg.Set(Window_Kind::TFBootTCP, Fake_Entry(Window_Kind::TFBootTCP, log));
         const fs::path p = Projects() / "P";
         fs::create_directories(p / "bin");
         Write(Settings(), Trelvan("P"));
-        TFTrelvaneFirmWare w;
+        TFTrelvaneFirmWare w(reg.List());
 
         struct Case {
             std::string Type;
@@ -625,10 +630,10 @@ private slots:
         {
             Recording_Messages messages;
             Fake_Log log;
-            Registry_Override reg;
+            Windows_With reg;
             reg.Set(Window_Kind::TFBootTCP, Fake_Entry(Window_Kind::TFBootTCP, log));
             Write(Settings(), Trelvan(Example_Configuration_Name));
-            TFTrelvaneFirmWare w;
+            TFTrelvaneFirmWare w(reg.List());
             QVERIFY(kt::App().Configuration_Active());
             w.Btn_Click(w.Btn_CreateBin);
             QVERIFY(messages.Messages.empty());

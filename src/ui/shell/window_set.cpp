@@ -1,4 +1,4 @@
-#include "window_registry.h"
+#include "window_set.h"
 
 #include "common/base_dialog.h"
 
@@ -57,39 +57,33 @@ QString Window_Design_Caption(Window_Kind kind) {
     return QString::fromUtf8(Kind_Table[static_cast<std::size_t>(kind)].Caption);
 }
 
-Window_Registry& Window_Registry::Global() {
-    static Window_Registry registry;
-    return registry;
-}
-
-bool Window_Registry::Register(Window_Kind kind, Window_Entry entry) {
-    entries_[static_cast<std::size_t>(kind)] = std::move(entry);
-    return true;
-}
-
-void Window_Registry::Unregister(Window_Kind kind) {
-    entries_[static_cast<std::size_t>(kind)].reset();
-}
-
-const Window_Entry* Window_Registry::Find(Window_Kind kind) const {
-    const auto& e = entries_[static_cast<std::size_t>(kind)];
-    return e && e->Create ? &*e : nullptr;
-}
-
-void Window_Set::Create_All(QWidget* parent, const std::function<bool(Window_Kind)>& skip) {
-    for (int i = 0; i < Window_Kind_Count; ++i) {
-        const auto kind = static_cast<Window_Kind>(i);
-        if (skip && skip(kind)) {
-            continue;
-        }
-        if (const Window_Entry* e = Window_Registry::Global().Find(kind)) {
-            windows_[static_cast<std::size_t>(i)] = e->Create(parent);
+void Replace_Entry(Window_List& list, Window_Entry entry) {
+    for (Window_Entry& e : list) {
+        if (e.Kind == entry.Kind) {
+            e = std::move(entry);
+            return;
         }
     }
+    auto at = list.begin();
+    while (at != list.end() && static_cast<int>(at->Kind) < static_cast<int>(entry.Kind)) {
+        ++at;
+    }
+    list.insert(at, std::move(entry));
 }
 
-void Window_Set::Put(Window_Kind kind, QDialog* window) {
-    windows_[static_cast<std::size_t>(kind)] = window;
+void Remove_Entry(Window_List& list, Window_Kind kind) {
+    std::erase_if(list, [kind](const Window_Entry& e) { return e.Kind == kind; });
+}
+
+void Window_Set::Create_All(QWidget* parent, const Window_List& list) {
+    list_ = list;
+    for (const Window_Entry& e : list_) {
+        const auto i = static_cast<std::size_t>(e.Kind);
+        entries_[i] = &e;
+        if (e.Create) {
+            windows_[i] = e.Create(parent);
+        }
+    }
 }
 
 void Window_Set::Set_Lang(Window_Kind kind) const {
@@ -97,7 +91,7 @@ void Window_Set::Set_Lang(Window_Kind kind) const {
     if (!w) {
         return;
     }
-    const Window_Entry* e = Window_Registry::Global().Find(kind);
+    const Window_Entry* e = entries_[static_cast<std::size_t>(kind)];
     if (e && e->Set_Lang) {
         e->Set_Lang(w);
     } else if (auto* base = qobject_cast<TF_Base_Dialog*>(w)) {
@@ -110,7 +104,7 @@ std::optional<int> Window_Set::Show(Window_Kind kind, const Show_Args& args) con
     if (!w) {
         return std::nullopt;
     }
-    const Window_Entry* e = Window_Registry::Global().Find(kind);
+    const Window_Entry* e = entries_[static_cast<std::size_t>(kind)];
     if (e && e->Show) {
         return e->Show(w, args);
     }
