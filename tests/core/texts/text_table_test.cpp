@@ -198,9 +198,21 @@ TEST(Builtin_Texts, NoEntryIsEmptyAndEveryBlockEndsInBlanks) {
     const int last_used[] = {45,   107,  204,  321,  584,  699,  720,  846,  956,
                              1058, 1161, 1241, 1350, 1458, 1515, 1619, 1727, 1826,
                              1926, 2025, 2154, 2208, 2319, 2405, 2586, 2608};
+    // Blocks of texts the program adds beyond the windows' own.
+    const std::pair<int, int> added[] = {{2650, 2669}};
+    auto in_added = [&](int i) {
+        for (const auto& [first, last] : added) {
+            if (i >= first && i <= last) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (const int last : last_used) {
         for (int i = last + 1; i % 100 != 0; ++i) {
-            EXPECT_EQ(t.Text(i), " ") << "index " << i;
+            if (!in_added(i)) {
+                EXPECT_EQ(t.Text(i), " ") << "index " << i;
+            }
         }
     }
 }
