@@ -1,5 +1,7 @@
 #include "family/family_files.h"
 
+#include "family/can/can_frames.h"
+#include "family/knx/knx_access.h"
 #include "family/modbus_master/modbus_master.h"
 #include "family/snmp/snmp_trap.h"
 
@@ -17,6 +19,9 @@ const std::vector<File_Kind>& File_Kinds() {
     static const std::vector<File_Kind> kinds{
         {&Modbus_Master_File, &Modbus_Master_Check},
         {&Modbus_TCP_Master_File, &Modbus_TCP_Master_Check},
+        {&CAN_Receive_File, &CAN_Receive_Check},
+        {&CAN_Transmit_File, &CAN_Transmit_Check},
+        {&KNX_Access_File, &KNX_Access_Check},
         {&SNMP_Trap_File, &Check_SNMP_Trap},
     };
     return kinds;
