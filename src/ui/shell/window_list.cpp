@@ -16,7 +16,10 @@
 #include "common/ui_text.h"
 #include "comm_settings/tf_par_gen.h"
 #include "device_update/tf_boot_tcp.h"
+#include "family/can/can_windows.h"
+#include "family/knx/knx_window.h"
 #include "family/modbus_master/modbus_master_windows.h"
+#include "family/snmp/snmp_window.h"
 #include "family/table_window.h"
 #include "options/about.h"
 #include "options/soft_options.h"
@@ -75,6 +78,10 @@ const Window_List& Program_Windows() {
         {K::TFModbus_Master_Set_Access, Create_Table_Window<Modbus_Master_Window>},
         {K::TFModbus_TCP_Master_Set_Access, Create_Table_Window<Modbus_TCP_Master_Window>},
         {K::TFImportEDEFile, Create<TFImportEDEFile>, Keep_Start_Language},
+        {K::TFKNXAccess, Create_Table_Window<KNX_Access_Window>},
+        {K::TFReceiveCAN, Create_Table_Window<Receive_CAN_Window>},
+        {K::TFTransmitCAN, Create_Table_Window<Transmit_CAN_Window>},
+        {K::TFSNMP_Trap_Access, Create<TFSNMP_Trap_Access>},
     };
     return list;
 }
