@@ -2,7 +2,8 @@
 # Screenshots of the dialog windows with realistic contents, in a real X server
 # (Xvfb): every screenshot program of the window tests runs once and saves its
 # pictures ("Set Communication" for BACnet/IP and MS/TP, "Set BACnet Access" read
-# and write tab, the EDE import window).
+# and write tab, the EDE import window, and the table windows of the other models:
+# Modbus master RTU and TCP, KNX, SNMP traps, CAN receive and transmit).
 # Usage: scripts/screenshot-windows.sh [OUTPUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

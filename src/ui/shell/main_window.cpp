@@ -16,8 +16,11 @@
 #include "window_list.h"
 #include "texts/text_table.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -282,6 +285,38 @@ void TFTrelvaneFirmWare::Build_Controls() {
     Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: #c0c0c0; border: none; }"));
     Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
     setFixedSize(694, Btn_CreateBin->y() + 152);
+
+    Build_Other_Models_Menu();
+}
+
+void TFTrelvaneFirmWare::Build_Other_Models_Menu() {
+    Menu_Other_Models = new QMenu(this);
+    Menu_Other_Models->setObjectName(QStringLiteral("Menu_Other_Models"));
+    // Every hidden step that does something, in the order of the dispatch.
+    for (QPushButton* b :
+         {Btn_ModbusM_SetAccess, Btn_ModbusTCPM_SetAccess, Btn_CAN_Rec_Frames, Btn_CAN_Send_Frames,
+          Btn_CANopen_SDO_Server, Btn_CANopen_SDO_Client, Btn_CANopen_PDO, Btn_CANopen_EDS,
+          Btn_DeviceNet_M_Net, Btn_DeviceNet_Offset, Btn_NMEA_Rec_Frames, Btn_NMEA_Send_Frames,
+          Btn_J1939_Rec_Frames, Btn_J1939_Send_Frames, Btn_KNX_Access, Btn_PROFIBUS_GSD,
+          Btn_PROFINET_XML, Btn_SNMP_Trap, Btn_SNMP_MIB, Btn_DMX_Default}) {
+        QAction* a = Menu_Other_Models->addAction(QString());
+        a->setObjectName(QStringLiteral("Act_") + b->objectName());
+        connect(a, &QAction::triggered, this, [this, b] { Btn_Click(b); });
+        Other_Model_Steps.emplace_back(a, b);
+    }
+    auto* shortcut = new QAction(this);
+    shortcut->setShortcut(QKeySequence(QLatin1String(Other_Models_Shortcut)));
+    shortcut->setShortcutContext(Qt::WindowShortcut);
+    connect(shortcut, &QAction::triggered, this, [this] {
+        Menu_Other_Models->popup(mapToGlobal(rect().center()));
+    });
+    addAction(shortcut);
+}
+
+void TFTrelvaneFirmWare::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addMenu(Menu_Other_Models);
+    menu.exec(event->globalPos());
 }
 
 void TFTrelvaneFirmWare::Create_Windows(const Window_List& windows) {
@@ -346,6 +381,17 @@ void TFTrelvaneFirmWare::Set_Lang() {
     };
     for (const auto& [button, text] : captions) {
         button->setText(Txt_Q(text));
+    }
+    Menu_Other_Models->setTitle(Txt_Q(2659));
+    for (const auto& [action, button] : Other_Model_Steps) {
+        // The two Modbus steps share a caption: their entries use their windows'.
+        if (button == Btn_ModbusM_SetAccess) {
+            action->setText(Txt_Q(800));
+        } else if (button == Btn_ModbusTCPM_SetAccess) {
+            action->setText(Txt_Q(900));
+        } else {
+            action->setText(button->text());
+        }
     }
     Show_Status();
 }

@@ -8,12 +8,16 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <functional>
 #include <string>
 
 class QAbstractButton;
 class QFrame;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTimer;
 
@@ -116,15 +120,24 @@ public:
     QPushButton* Btn_SNMP_MIB;
     QPushButton* Btn_DMX_Default;
 
+    /// "Other models" (context menu of the background, and Ctrl+Shift+M): one
+    /// entry per hidden step, each doing what its step button does.
+    QMenu* Menu_Other_Models;
+    /// The entries with the hidden step each stands for.
+    std::vector<std::pair<QAction*, QPushButton*>> Other_Model_Steps;
+    static constexpr const char* Other_Models_Shortcut = "Ctrl+Shift+M";
+
 protected:
     /// FormClose: writes Trelvan.xml.
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void Create_Windows(const Window_List& windows);
     void Build_Controls();
+    void Build_Other_Models_Menu();
     void Show_Status();
     /// Shows the window of `kind`, or says that it is not available.
     void Show_Window(Window_Kind kind, const Show_Args& args = {});

@@ -17,7 +17,9 @@
 
 #include <pugixml.hpp>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -460,6 +462,45 @@ private slots:
         QCOMPARE(w.Windows.Window(Window_Kind::TFModbus_TCP_Master_Set_Access)->objectName(),
                  QStringLiteral("TFModbus_TCP_Master_Set_Access"));
         QVERIFY(w.FSoftOptions && w.FSoftOptions->Change_Language);
+    }
+
+    void other_models_menu_opens_the_hidden_steps() {
+        Recording_Messages messages;
+        Fake_Log log;
+        Windows_With reg;
+        reg.Set(Window_Kind::TFKNXAccess, Fake_Entry(Window_Kind::TFKNXAccess, log));
+        {
+            TFTrelvaneFirmWare w(reg.List());
+            QCOMPARE(w.Menu_Other_Models->title(), QStringLiteral("Other models"));
+            QCOMPARE(w.Other_Model_Steps.front().first->text(),
+                     QStringLiteral("Set Modbus Master Access"));
+            bool has_shortcut = false;
+            for (QAction* a : w.actions()) {
+                has_shortcut |= a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Shift+M"));
+            }
+            QVERIFY(has_shortcut);
+            // Without an active configuration: the same check as the steps.
+            for (const auto& [action, button] : w.Other_Model_Steps) {
+                if (button == w.Btn_KNX_Access) {
+                    action->trigger();
+                }
+            }
+            QCOMPARE(messages.Errors(), QStringList{Txt_Q(18)});
+            QVERIFY(log.Shown.empty());
+        }
+        fs::create_directories(Projects() / "P");
+        Write(Settings(), Trelvan("P"));
+        messages.Clear();
+        TFTrelvaneFirmWare w(reg.List());
+        for (const auto& [action, button] : w.Other_Model_Steps) {
+            QCOMPARE(action->text().isEmpty(), false);
+            if (button == w.Btn_KNX_Access) {
+                action->trigger();
+            }
+        }
+        QVERIFY(messages.Messages.empty());
+        QCOMPARE(log.Shown.size(), std::size_t(1));
+        QCOMPARE(log.Shown[0].first, Window_Kind::TFKNXAccess);
     }
 
     void steps_dispatch_to_their_windows() {
