@@ -320,14 +320,34 @@ void TFTrelvaneFirmWare::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TFTrelvaneFirmWare::Create_Windows(const Window_List& windows) {
-    Windows.Create_All(this, windows);
-    FNew_Project = qobject_cast<TFNew_Project*>(Windows.Window(Window_Kind::TFNew_Project));
-    FOpenConf = qobject_cast<TFOpenConf*>(Windows.Window(Window_Kind::TFOpenConf));
-    FAbout = qobject_cast<TFAbout*>(Windows.Window(Window_Kind::TFAbout));
-    FSoftOptions = qobject_cast<TFSoftOptions*>(Windows.Window(Window_Kind::TFSoftOptions));
-    if (FSoftOptions) {
-        FSoftOptions->Change_Language = [this] { Change_Language(); };
-        FSoftOptions->Check_Version = [this] { return Check_Version && Check_Version(); };
+    // The four small windows the main window drives itself are built now; every
+    // other window when it is first needed (its step, another window, a test).
+    Windows.Created = [this](Window_Kind kind, QDialog* d) {
+        switch (kind) {
+        case Window_Kind::TFNew_Project:
+            FNew_Project = qobject_cast<TFNew_Project*>(d);
+            break;
+        case Window_Kind::TFOpenConf:
+            FOpenConf = qobject_cast<TFOpenConf*>(d);
+            break;
+        case Window_Kind::TFAbout:
+            FAbout = qobject_cast<TFAbout*>(d);
+            break;
+        case Window_Kind::TFSoftOptions:
+            FSoftOptions = qobject_cast<TFSoftOptions*>(d);
+            if (FSoftOptions) {
+                FSoftOptions->Change_Language = [this] { Change_Language(); };
+                FSoftOptions->Check_Version = [this] { return Check_Version && Check_Version(); };
+            }
+            break;
+        default:
+            break;
+        }
+    };
+    Windows.Prepare(this, windows);
+    for (Window_Kind k : {Window_Kind::TFNew_Project, Window_Kind::TFOpenConf,
+                          Window_Kind::TFAbout, Window_Kind::TFSoftOptions}) {
+        Windows.Window(k);
     }
 }
 

@@ -75,19 +75,36 @@ void Remove_Entry(Window_List& list, Window_Kind kind) {
     std::erase_if(list, [kind](const Window_Entry& e) { return e.Kind == kind; });
 }
 
-void Window_Set::Create_All(QWidget* parent, const Window_List& list) {
+void Window_Set::Prepare(QWidget* parent, const Window_List& list) {
+    parent_ = parent;
     list_ = list;
+    windows_.fill(nullptr);
+    entries_.fill(nullptr);
     for (const Window_Entry& e : list_) {
-        const auto i = static_cast<std::size_t>(e.Kind);
-        entries_[i] = &e;
-        if (e.Create) {
-            windows_[i] = e.Create(parent);
-        }
+        entries_[static_cast<std::size_t>(e.Kind)] = &e;
     }
 }
 
+void Window_Set::Create_All(QWidget* parent, const Window_List& list) {
+    Prepare(parent, list);
+    for (const Window_Entry& e : list_) {
+        Window(e.Kind);
+    }
+}
+
+QDialog* Window_Set::Window(Window_Kind kind) const {
+    const auto i = static_cast<std::size_t>(kind);
+    if (!windows_[i] && entries_[i] && entries_[i]->Create) {
+        windows_[i] = entries_[i]->Create(parent_);
+        if (windows_[i] && Created) {
+            Created(kind, windows_[i]);
+        }
+    }
+    return windows_[i];
+}
+
 void Window_Set::Set_Lang(Window_Kind kind) const {
-    QDialog* w = Window(kind);
+    QDialog* w = Existing(kind);
     if (!w) {
         return;
     }

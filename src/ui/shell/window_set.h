@@ -82,25 +82,37 @@ using Window_List = std::vector<Window_Entry>;
 void Replace_Entry(Window_List& list, Window_Entry entry);
 void Remove_Entry(Window_List& list, Window_Kind kind);
 
-/// The windows created at start, one per entry of a window list.
+/// The windows of a window list, one per entry. A window is built the first time
+/// it is asked for (shown, found by another window, re-texted after it exists),
+/// so a start pays only for the main window; the list's order stays the order of
+/// re-texting and of Create_All. A window built after a change of language reads
+/// the texts of the current language in its creation handler, as every window does.
 class Window_Set {
 public:
     Window_Set() = default;
     Window_Set(const Window_Set&) = delete;
     Window_Set& operator=(const Window_Set&) = delete;
-
-    /// Creates the window of every entry, in the list's order.
+    /// Takes the list; builds nothing yet.
+    void Prepare(QWidget* parent, const Window_List& list);
+    /// Takes the list and builds the window of every entry, in the list's order.
     void Create_All(QWidget* parent, const Window_List& list);
-
-    QDialog* Window(Window_Kind kind) const { return windows_[static_cast<int>(kind)]; }
-
-    /// Re-texts the window of `kind` when it exists.
+    /// The window of `kind`, built now when it was not yet; nullptr when the list
+    /// has no entry for it.
+    QDialog* Window(Window_Kind kind) const;
+    /// The window of `kind` only when it has been built.
+    QDialog* Existing(Window_Kind kind) const { return windows_[static_cast<int>(kind)]; }
+    /// Called right after a window is built (the main window wires its hooks).
+    std::function<void(Window_Kind, QDialog*)> Created;
+    /// Re-texts the window of `kind` when it exists (one built later reads the
+    /// current texts anyway).
     void Set_Lang(Window_Kind kind) const;
-    /// Shows the window of `kind` modally; empty when it does not exist.
+    /// Shows the window of `kind` modally, building it first; empty when the list
+    /// has no entry for it.
     std::optional<int> Show(Window_Kind kind, const Show_Args& args = {}) const;
 
 private:
-    std::array<QDialog*, Window_Kind_Count> windows_{};
+    QWidget* parent_ = nullptr;
+    mutable std::array<QDialog*, Window_Kind_Count> windows_{};
     std::array<const Window_Entry*, Window_Kind_Count> entries_{};
     Window_List list_;
 };

@@ -422,6 +422,11 @@ private slots:
             reg.Set(kind, Fake_Entry(kind, log));
         }
         TFTrelvaneFirmWare w(reg.List());
+        // Windows are built when first needed; a window not built yet has nothing
+        // to re-text, so build them all first.
+        for (const Window_Entry& e : reg.List()) {
+            w.Windows.Window(e.Kind);
+        }
         w.Change_Language();
         const std::vector<Window_Kind> expected = {
             Window_Kind::TFBootTCP,
@@ -446,6 +451,44 @@ private slots:
             Window_Kind::TFDMXDefVal,
         };
         QCOMPARE(log.Set_Lang, expected);
+    }
+
+    void windows_are_built_when_first_needed_in_the_current_language() {
+        fs::path lang = app_ / "LANGUAGE";
+        Write(lang / "Italiano.lng", "STR400 = Imposta Comunicazione\n");
+        Fake_Log log;
+        Windows_With reg;
+        std::vector<Window_Kind> built;
+        for (int i = 4; i < Window_Kind_Count; ++i) {
+            const auto kind = static_cast<Window_Kind>(i);
+            Window_Entry e = Fake_Entry(kind, log);
+            e.Create = [kind, &built](QWidget* parent) -> QDialog* {
+                built.push_back(kind);
+                return new QDialog(parent);
+            };
+            reg.Set(kind, std::move(e));
+        }
+        reg.Set(Window_Kind::TFParGen, Program_Windows()[4]);
+        QCOMPARE(reg.List()[4].Kind, Window_Kind::TFParGen);
+        TFTrelvaneFirmWare w(reg.List());
+        // The start builds only the four windows the main window drives itself.
+        QVERIFY(built.empty());
+        QVERIFY(w.FNew_Project && w.FOpenConf && w.FAbout && w.FSoftOptions);
+        QVERIFY(!w.Windows.Existing(Window_Kind::TFParGen));
+
+        // A change of language re-texts what exists and builds nothing.
+        kt::App().Language_Name = "Italiano";
+        kt::Load_Language(kt::App().Language_Dir, kt::App().Language_Name);
+        w.Change_Language();
+        QVERIFY(built.empty() && log.Set_Lang.empty());
+
+        // A window built afterwards shows the language in force.
+        QDialog* par_gen = w.Windows.Window(Window_Kind::TFParGen);
+        QVERIFY(par_gen);
+        QCOMPARE(par_gen->windowTitle(), QStringLiteral("Imposta Comunicazione"));
+        QCOMPARE(w.Windows.Window(Window_Kind::TFParGen), par_gen);
+        w.Windows.Window(Window_Kind::TFDMXDefVal);
+        QCOMPARE(built, std::vector<Window_Kind>{Window_Kind::TFDMXDefVal});
     }
 
     void the_program_list_creates_its_windows_in_order() {
