@@ -11,6 +11,11 @@ packages=(
   tftpd-hpa iproute2 iputils-ping
   xvfb xauth groff-base
 )
+# Node.js and npm run the BACnet/IP test device (tests/bacnet_device). A Node.js
+# that is already installed (with its npm) is kept.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,13 +23,22 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-SUDO=
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO=sudo
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO=sudo
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-export DEBIAN_FRONTEND=noninteractive
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# The test device's npm packages, exactly as pinned in its package-lock.json, into
+# tests/bacnet_device/node_modules (ignored by git and the build).
+device_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/bacnet_device"
+if [ ! -f "$device_dir/node_modules/.package-lock.json" ] ||
+   [ "$device_dir/package-lock.json" -nt "$device_dir/node_modules/.package-lock.json" ]; then
+  echo "Installing the test device's npm packages"
+  (cd "$device_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi

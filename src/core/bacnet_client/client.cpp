@@ -1,0 +1,317 @@
+#include "bacnet_client/client.h"
+
+#include "common/convert.h"
+#include "common/text.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kt::bacnet {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+sockaddr_in To_Sockaddr(const Endpoint& e) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(e.port);
+    std::memcpy(&a.sin_addr, e.ip.data(), 4);
+    return a;
+}
+
+Client_Error Fail(Failure f, std::string detail) {
+    Client_Error e;
+    e.failure = f;
+    e.detail = std::move(detail);
+    return e;
+}
+
+// Granularity of the waits, so that a cancel is seen quickly.
+constexpr int Poll_Slice_Ms = 20;
+constexpr std::size_t Max_Datagram = 65536;
+
+} // namespace
+
+bool Parse_Endpoint(std::string_view text, Endpoint& out) {
+    const std::string_view t = Trim_View(text);
+    const std::size_t colon = t.find(':');
+    const std::string host(Trim_View(t.substr(0, colon)));
+    Endpoint e;
+    if (host.empty() || Split_IP(host, e.ip)) {
+        return false;
+    }
+    // Four numbers only: no blanks inside the address.
+    if (host.find(' ') != std::string::npos) {
+        return false;
+    }
+    if (colon != std::string_view::npos) {
+        const auto port = Try_Str_To_Int(Trim_View(t.substr(colon + 1)));
+        if (!port || *port < 1 || *port > 65535) {
+            return false;
+        }
+        e.port = static_cast<std::uint16_t>(*port);
+    }
+    out = e;
+    return true;
+}
+
+std::string To_String(const Endpoint& e) {
+    return std::to_string(e.ip[0]) + "." + std::to_string(e.ip[1]) + "." + std::to_string(e.ip[2]) +
+           "." + std::to_string(e.ip[3]) + ":" + std::to_string(e.port);
+}
+
+bool Parse_Local_Port(std::string_view text, std::uint16_t& port) {
+    const auto v = Try_Str_To_Int(Trim_View(text));
+    if (!v || *v < 0 || *v > 65535) {
+        return false;
+    }
+    port = static_cast<std::uint16_t>(*v);
+    return true;
+}
+
+Client::~Client() {
+    Close();
+}
+
+void Client::Close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+Client_Error Client::Open(std::uint16_t local_port) {
+    Close();
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) {
+        return Fail(Failure::Socket, std::strerror(errno));
+    }
+    // Who-Is may go to a broadcast address the user typed.
+    const int on = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(local_port);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        const int err = errno;
+        Close();
+        if (err == EADDRINUSE || err == EACCES) {
+            return Fail(Failure::Port_In_Use, std::to_string(local_port));
+        }
+        return Fail(Failure::Socket, std::strerror(err));
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    local_port_ = ntohs(a.sin_port);
+    rx_.resize(Max_Datagram);
+    return {};
+}
+
+Client_Error Client::Send(const Endpoint& to, const Bytes& datagram) {
+    if (fd_ < 0) {
+        return Fail(Failure::Socket, "the socket is not open");
+    }
+    const sockaddr_in a = To_Sockaddr(to);
+    const ssize_t n = ::sendto(fd_, datagram.data(), datagram.size(), 0,
+                               reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    if (n < 0) {
+        return Fail(Failure::Socket, std::strerror(errno));
+    }
+    ++requests_sent_;
+    return {};
+}
+
+int Client::Receive(int ms, Endpoint& from) {
+    pollfd p{fd_, POLLIN, 0};
+    const int r = ::poll(&p, 1, ms);
+    if (r <= 0) {
+        return r < 0 && errno != EINTR ? -1 : 0;
+    }
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    const ssize_t n = ::recvfrom(fd_, rx_.data(), rx_.size(), 0, reinterpret_cast<sockaddr*>(&a), &len);
+    if (n < 0) {
+        // An ICMP "port unreachable" from an earlier send shows up here; it only
+        // means that no one listens, which the timeout reports.
+        return errno == ECONNREFUSED || errno == EAGAIN || errno == EINTR ? 0 : -1;
+    }
+    std::memcpy(from.ip.data(), &a.sin_addr, 4);
+    from.port = ntohs(a.sin_port);
+    rx_size_ = static_cast<std::size_t>(n);
+    return 1;
+}
+
+Client_Error Client::Who_Is(const Endpoint& to, int wait_ms, std::vector<Device_Info>& found,
+                            std::optional<std::uint32_t> low, std::optional<std::uint32_t> high) {
+    found.clear();
+    if (Client_Error e = Send(to, Encode_Who_Is(low, high)); e) {
+        return e;
+    }
+    const auto end = Clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        if (Cancelled()) {
+            return Fail(Failure::Cancelled, {});
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) {
+            return {};
+        }
+        Endpoint from;
+        const int r = Receive(static_cast<int>(std::min<long long>(left, Poll_Slice_Ms)), from);
+        if (r < 0) {
+            return Fail(Failure::Socket, std::strerror(errno));
+        }
+        if (r == 0) {
+            continue;
+        }
+        Message m;
+        if (!Decode_Message(Byte_View(rx_.data(), rx_size_), m).empty() || m.network_message ||
+            m.type != Pdu_Type::Unconfirmed_Request || m.service != Service_I_Am) {
+            continue; // not an I-Am: other traffic on the port
+        }
+        Device_Info d;
+        d.address = from;
+        if (!Decode_I_Am(m.data, d.i_am).empty()) {
+            continue;
+        }
+        if (low && high && (d.i_am.device_instance < *low || d.i_am.device_instance > *high)) {
+            continue;
+        }
+        bool seen = false;
+        for (const Device_Info& x : found) {
+            seen = seen || (x.address == d.address && x.i_am.device_instance == d.i_am.device_instance);
+        }
+        if (!seen) {
+            found.push_back(d);
+        }
+    }
+}
+
+Client_Error Client::Transact(const Endpoint& device, std::uint8_t service, const Bytes& request,
+                              std::uint8_t invoke_id, Message& answer) {
+    std::string last_decode_error;
+    for (int attempt = 0; attempt <= retries_; ++attempt) {
+        if (Cancelled()) {
+            return Fail(Failure::Cancelled, {});
+        }
+        if (Client_Error e = Send(device, request); e) {
+            return e;
+        }
+        const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms_);
+        for (;;) {
+            if (Cancelled()) {
+                return Fail(Failure::Cancelled, {});
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) {
+                break;
+            }
+            Endpoint from;
+            const int r = Receive(static_cast<int>(std::min<long long>(left, Poll_Slice_Ms)), from);
+            if (r < 0) {
+                return Fail(Failure::Socket, std::strerror(errno));
+            }
+            if (r == 0 || !(from == device)) {
+                continue;
+            }
+            if (std::string e = Decode_Message(Byte_View(rx_.data(), rx_size_), answer); !e.empty()) {
+                last_decode_error = e; // reported if no good answer follows
+                continue;
+            }
+            if (answer.network_message || answer.invoke_id != invoke_id ||
+                answer.type == Pdu_Type::Confirmed_Request ||
+                answer.type == Pdu_Type::Unconfirmed_Request) {
+                continue;
+            }
+            // Reject and Abort carry no service; the others must answer ours.
+            if (answer.type != Pdu_Type::Reject && answer.type != Pdu_Type::Abort &&
+                answer.service != service) {
+                continue;
+            }
+            switch (answer.type) {
+            case Pdu_Type::Complex_Ack:
+                if (answer.segmented) {
+                    Client_Error e = Fail(Failure::Aborted, "the device answers in segments");
+                    e.reason = Abort_Segmentation_Not_Supported;
+                    return e;
+                }
+                return {};
+            case Pdu_Type::Error: {
+                Client_Error e =
+                    Fail(Failure::Refused, Error_Name(answer.error_class, answer.error_code));
+                e.error_class = answer.error_class;
+                e.error_code = answer.error_code;
+                return e;
+            }
+            case Pdu_Type::Reject: {
+                Client_Error e = Fail(Failure::Rejected, Reject_Reason_Name(answer.reason));
+                e.reason = answer.reason;
+                return e;
+            }
+            case Pdu_Type::Abort: {
+                Client_Error e = Fail(Failure::Aborted, Abort_Reason_Name(answer.reason));
+                e.reason = answer.reason;
+                return e;
+            }
+            default:
+                last_decode_error = "an unexpected kind of answer";
+                continue;
+            }
+        }
+    }
+    if (!last_decode_error.empty()) {
+        return Fail(Failure::Malformed, last_decode_error);
+    }
+    return Fail(Failure::No_Answer, To_String(device));
+}
+
+Client_Error Client::Read_Property(const Endpoint& device, Object_Id object,
+                                   std::uint32_t property, std::optional<std::uint32_t> index,
+                                   std::vector<Value>& values) {
+    values.clear();
+    const std::uint8_t id = next_invoke_id_++;
+    Message m;
+    if (Client_Error e = Transact(device, Service_Read_Property,
+                                  Encode_Read_Property(id, object, property, index), id, m);
+        e) {
+        return e;
+    }
+    Property_Value pv;
+    if (std::string e = Decode_Read_Property_Ack(m.data, pv); !e.empty()) {
+        return Fail(Failure::Malformed, e);
+    }
+    if (!(pv.object == object) || pv.property != property || pv.index != index) {
+        return Fail(Failure::Malformed, "the answer is about another property");
+    }
+    values = std::move(pv.values);
+    return {};
+}
+
+Client_Error Client::Read_Property_Multiple(const Endpoint& device,
+                                            const std::vector<Read_Access_Spec>& specs,
+                                            std::vector<Object_Result>& results) {
+    results.clear();
+    const std::uint8_t id = next_invoke_id_++;
+    Message m;
+    if (Client_Error e = Transact(device, Service_Read_Property_Multiple,
+                                  Encode_Read_Property_Multiple(id, specs), id, m);
+        e) {
+        return e;
+    }
+    if (std::string e = Decode_Read_Property_Multiple_Ack(m.data, results); !e.empty()) {
+        return Fail(Failure::Malformed, e);
+    }
+    return {};
+}
+
+} // namespace kt::bacnet
