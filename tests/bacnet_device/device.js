@@ -119,7 +119,11 @@ client.on('error', (err) => {
   process.exit(1);
 });
 
-if (variant !== 'silent') {
+if (variant === 'silent') {
+  // Listeners that do nothing: without them the stack itself would answer
+  // requests it has no handler for with an Error.
+  for (const name of ['whoIs', 'readProperty', 'readPropertyMultiple']) client.on(name, () => {});
+} else {
   client.on('whoIs', (data) => {
     const p = data.payload;
     if (p.lowLimit !== undefined && p.highLimit !== undefined &&

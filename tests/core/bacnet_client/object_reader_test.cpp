@@ -1,0 +1,198 @@
+// The client and the object reader against the test device (the node-bacnet
+// stack on 127.0.0.1): discovery, the object list in each of the device's
+// variants, and the failures the user must see as one clear message.
+
+#include "bacnet_client/client.h"
+#include "bacnet_client/object_reader.h"
+#include "bacnet_test_device.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+using namespace kt::bacnet;
+using kt::test::BACnet_Test_Device;
+
+namespace {
+
+const std::string Small_Device = kt::test::Fixture("bacnet_client/small_device.json").string();
+
+Endpoint Loopback(std::uint16_t port) {
+    Endpoint e;
+    e.ip = {127, 0, 0, 1};
+    e.port = port;
+    return e;
+}
+
+struct Expected {
+    int type;
+    int instance;
+    const char* name;
+    const char* description;
+    bool commandable;
+};
+
+// small_device.json without its file and schedule objects (and the Device object).
+const Expected Small_Device_Objects[] = {
+    {0, 1, "Outside air temperature", "Roof sensor, north side", false},
+    {1, 2, "Supply fan speed", "Fan 1; 0..100 %", true},
+    {3, 7, "Filter alarm", "", false},
+    {4, 8, "Pump relay", "Heizkreis S\u00FCd \u20AC", true},
+    {19, 3, "Operating mode", "Off / Eco / Comfort", true},
+    {45, 4194302, "Highest instance", "Largest instance a device may use", false},
+};
+
+} // namespace
+
+TEST(BACnet_Reader, Reads_The_Object_List_In_Every_Device_Variant) {
+    struct Case {
+        const char* variant;
+        bool by_index;
+        bool read_multiple;
+    };
+    for (const Case c : {Case{"normal", false, true}, Case{"no-rpm", false, false},
+                         Case{"no-segmentation", true, true}}) {
+        SCOPED_TRACE(c.variant);
+        BACnet_Test_Device device(1234, {"--objects", Small_Device, "--variant", c.variant});
+        ASSERT_TRUE(device.Ready()) << device.Error();
+        Client client;
+        ASSERT_FALSE(client.Open(0));
+        Object_List_Result r;
+        int last_done = -1, last_total = -1;
+        const Client_Error e = Read_Device_Objects(
+            client, Loopback(device.Port()), 1234, r, [&](int done, int total) {
+                EXPECT_GE(done, last_done);
+                EXPECT_LE(done, total);
+                last_done = done;
+                last_total = total;
+            });
+        ASSERT_FALSE(e) << e.detail;
+        EXPECT_EQ(r.read_by_index, c.by_index);
+        EXPECT_EQ(r.used_read_multiple, c.read_multiple);
+        EXPECT_EQ(r.other_objects, 3); // the Device object, a file and a schedule
+        EXPECT_EQ(last_done, last_total);
+        ASSERT_EQ(r.objects.size(), std::size(Small_Device_Objects));
+        for (std::size_t i = 0; i < r.objects.size(); ++i) {
+            const kt::TBACnet_Var& v = r.objects[i];
+            const Expected& x = Small_Device_Objects[i];
+            EXPECT_EQ(v.device_obj_instance, 1234);
+            EXPECT_EQ(v.object_type, x.type);
+            EXPECT_EQ(v.object_instance, x.instance);
+            EXPECT_EQ(v.object_name, x.name);
+            EXPECT_EQ(v.description, x.description);
+            EXPECT_EQ(v.commandable, x.commandable) << v.object_name;
+            // The marks an EDE file's objects start with.
+            EXPECT_TRUE(v.import && v.read);
+            EXPECT_EQ(v.write, x.commandable);
+        }
+    }
+}
+
+TEST(BACnet_Reader, A_Long_Object_List_Is_Read_By_Index_In_Batches) {
+    BACnet_Test_Device device(77, {"--generate", "400"});
+    ASSERT_TRUE(device.Ready()) << device.Error();
+    Client client;
+    ASSERT_FALSE(client.Open(0));
+    Object_List_Result r;
+    ASSERT_FALSE(Read_Device_Objects(client, Loopback(device.Port()), 77, r));
+    // 400 identifiers do not fit one answer of 1476 octets.
+    EXPECT_TRUE(r.read_by_index);
+    ASSERT_EQ(r.objects.size(), 400u);
+    EXPECT_EQ(r.other_objects, 1);
+    EXPECT_EQ(r.objects[399].object_name, "Point_400");
+    EXPECT_EQ(r.objects[399].object_instance, 400);
+    // 1 whole read refused, the count, 401 elements, then far fewer than 3 x 400
+    // property reads.
+    EXPECT_LT(client.Requests_Sent(), 402 + 100);
+}
+
+TEST(BACnet_Reader, Who_Is_Finds_The_Device_At_The_Typed_Address) {
+    BACnet_Test_Device device(4194302, {"--objects", Small_Device});
+    ASSERT_TRUE(device.Ready()) << device.Error();
+    Client client;
+    ASSERT_FALSE(client.Open(0));
+    std::vector<Device_Info> found;
+    ASSERT_FALSE(client.Who_Is(Loopback(device.Port()), 500, found));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].i_am.device_instance, 4194302u);
+    EXPECT_EQ(found[0].i_am.vendor, 999u);
+    EXPECT_EQ(found[0].i_am.segmentation, 3u);
+    EXPECT_EQ(found[0].address, Loopback(device.Port()));
+    // A range that leaves the device out: the stack itself stays silent.
+    ASSERT_FALSE(client.Who_Is(Loopback(device.Port()), 300, found, 1, 100));
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(BACnet_Reader, Failures_Are_Reported_Not_Hidden) {
+    // A device that never answers: every request is tried again, then given up.
+    {
+        BACnet_Test_Device device(1234, {"--objects", Small_Device, "--variant", "silent"});
+        ASSERT_TRUE(device.Ready()) << device.Error();
+        Client client;
+        ASSERT_FALSE(client.Open(0));
+        client.Set_Timeout_Ms(100);
+        client.Set_Retries(2);
+        Object_List_Result r;
+        const Client_Error e = Read_Device_Objects(client, Loopback(device.Port()), 1234, r);
+        EXPECT_EQ(e.failure, Failure::No_Answer);
+        EXPECT_EQ(client.Requests_Sent(), 3);
+        EXPECT_TRUE(r.objects.empty());
+    }
+    BACnet_Test_Device device(1234, {"--objects", Small_Device});
+    ASSERT_TRUE(device.Ready()) << device.Error();
+    // The wrong device instance: the device answers with an Error.
+    {
+        Client client;
+        ASSERT_FALSE(client.Open(0));
+        Object_List_Result r;
+        const Client_Error e = Read_Device_Objects(client, Loopback(device.Port()), 99, r);
+        EXPECT_EQ(e.failure, Failure::Refused);
+        EXPECT_EQ(e.error_code, 31u) << e.detail; // unknown object
+    }
+    // Cancelled from the progress callback (as the window's Cancel does from
+    // another thread).
+    {
+        Client client;
+        ASSERT_FALSE(client.Open(0));
+        std::atomic<bool> cancel{false};
+        client.Set_Cancel_Flag(&cancel);
+        Object_List_Result r;
+        const Client_Error e = Read_Device_Objects(client, Loopback(device.Port()), 1234, r,
+                                                   [&](int, int) { cancel = true; });
+        EXPECT_EQ(e.failure, Failure::Cancelled);
+    }
+    // A local port that is taken.
+    {
+        Client first;
+        ASSERT_FALSE(first.Open(0));
+        Client second;
+        const Client_Error e = second.Open(first.Local_Port());
+        EXPECT_EQ(e.failure, Failure::Port_In_Use);
+        EXPECT_FALSE(second.Is_Open());
+    }
+}
+
+TEST(BACnet_Reader, Addresses_And_Ports_Are_Checked) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::uint16_t port;
+    };
+    for (const Case c : {Case{"127.0.0.1", true, 47808}, Case{" 127.0.0.1 : 47809 ", true, 47809},
+                         Case{"127.0.0.1:$BAC0", true, 47808}, Case{"127.0.0.1:0", false, 0},
+                         Case{"127.0.0.1:65536", false, 0}, Case{"127.0.0", false, 0},
+                         Case{"127.0.0.256", false, 0}, Case{"127. 0.0.1", false, 0},
+                         Case{"", false, 0}, Case{"localhost", false, 0}}) {
+        Endpoint e;
+        EXPECT_EQ(Parse_Endpoint(c.text, e), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(e.port, c.port) << c.text;
+        }
+    }
+    std::uint16_t port = 1;
+    EXPECT_TRUE(Parse_Local_Port("0", port));
+    EXPECT_EQ(port, 0);
+    EXPECT_FALSE(Parse_Local_Port("-1", port));
+    EXPECT_FALSE(Parse_Local_Port("65536", port));
+}
