@@ -1,0 +1,121 @@
+// discover and read-objects against the test device on 127.0.0.1, and the whole
+// path from a live device to compiled images: read-objects --ede, import-ede,
+// compile.
+
+#include "cli_run.h"
+
+#include "bacnet_test_device.h"
+#include "test_support.h"
+#include "texts/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <utility>
+#include <vector>
+
+using kt::test::BACnet_Test_Device;
+using kt::test::Run_Cli;
+using kt::test::Temp_Dir;
+using kt::test::Write_File;
+using Result = kt::test::Cli_Result;
+
+namespace {
+
+const std::string Small_Device = kt::test::Fixture("bacnet_client/small_device.json").string();
+
+bool Contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+
+/// (Object_Type, Instance) of every record of an `inspect --json` output.
+std::vector<std::pair<int, long>> Record_Objects(const std::string& json) {
+    std::vector<std::pair<int, long>> out;
+    const std::regex re("\"Object_Type\": (\\d+),.*?\"Instance\": (\\d+)");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), re); it != std::sregex_iterator();
+         ++it) {
+        out.emplace_back(std::stoi((*it)[1]), std::stol((*it)[2]));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Cli_BACnet_Device, Read_Objects_To_EDE_Then_Import_And_Compile) {
+    BACnet_Test_Device device(1234, {"--objects", Small_Device});
+    ASSERT_TRUE(device.Ready()) << device.Error();
+    Temp_Dir dir;
+    const std::string ede = (dir / "device_EDE.csv").string();
+
+    Result r = Run_Cli({"read-objects", device.Address(), "--device-instance", "1234",
+                        "--local-port", "0", "--ede", ede, "--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "Objects read: 6, objects of other types (not listed): 3")) << r.out;
+
+    // The list printed from the device is the list import-ede prints from the file.
+    const Result listed = Run_Cli({"import-ede", ede, "--list"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    const std::string from_device = r.out.substr(0, r.out.find("Objects read"));
+    // A ";" in a text is written as "," in the file.
+    EXPECT_EQ(std::regex_replace(from_device, std::regex("Fan 1; "), "Fan 1, "), listed.out);
+
+    // Append to an empty configuration and compile it.
+    const auto project = dir / "Plant";
+    std::filesystem::create_directories(project);
+    Write_File(project / "ParGen.xml", "<Par_Gen><BACnet_Master_Type>0</BACnet_Master_Type></Par_Gen>");
+    Write_File(project / "BACnet_Master_Access.xml",
+               "<BACnet_Master_Access><BACnet_Read/><BACnet_Write/></BACnet_Master_Access>");
+    r = Run_Cli({"import-ede", ede, project.string(), "--device", "127.0.0.1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run_Cli({"compile", project.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run_Cli({"inspect", (project / "bin/bank2.bin").string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Six read records, then a write record for each of the three commandable objects.
+    const std::vector<std::pair<int, long>> expected = {
+        {0, 1}, {1, 2}, {3, 7}, {4, 8}, {19, 3}, {45, 4194302}, {1, 2}, {4, 8}, {19, 3}};
+    EXPECT_EQ(Record_Objects(r.out), expected) << r.out;
+    EXPECT_TRUE(Contains(r.out, "\"record_count\": 9")) << r.out;
+}
+
+TEST(Cli_BACnet_Device, Discover_And_The_Failures) {
+    BACnet_Test_Device device(4321, {"--objects", Small_Device});
+    ASSERT_TRUE(device.Ready()) << device.Error();
+    Result r = Run_Cli({"discover", device.Address(), "--local-port", "0", "--timeout", "400"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "4321;" + device.Address() + ";1482;none;999\n")) << r.out;
+
+    BACnet_Test_Device silent(4321, {"--objects", Small_Device, "--variant", "silent"});
+    ASSERT_TRUE(silent.Ready()) << silent.Error();
+    r = Run_Cli({"discover", silent.Address(), "--local-port", "0", "--timeout", "200"});
+    EXPECT_EQ(r.status, kt::cli::Exit_Failure);
+    EXPECT_TRUE(Contains(r.err, "No device answered")) << r.err;
+    r = Run_Cli({"read-objects", silent.Address(), "--device-instance", "4321", "--local-port",
+                 "0", "--timeout", "50"});
+    EXPECT_EQ(r.status, kt::cli::Exit_Failure);
+    EXPECT_TRUE(Contains(r.err, "The device does not answer: " + silent.Address())) << r.err;
+
+    // Wrong instance: the device's own error, in words.
+    r = Run_Cli({"read-objects", device.Address(), "--device-instance", "5", "--local-port", "0"});
+    EXPECT_EQ(r.status, kt::cli::Exit_Failure);
+    EXPECT_TRUE(Contains(r.err, "The device refuses the request: object: unknown object")) << r.err;
+
+    struct Usage_Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Usage_Case usage[] = {
+        {{"discover"}, "Usage: discover"},
+        {{"discover", "127.0.0.1:0"}, "IPv4 address"},
+        {{"discover", "127.0.0.1", "--local-port", "70000"}, "local port must be"},
+        {{"discover", "127.0.0.1", "--timeout", "0"}, "--timeout"},
+        {{"read-objects", "127.0.0.1"}, "--device-instance is required"},
+        {{"read-objects", "127.0.0.1", "--device-instance", "4194303"}, "device instance must be"},
+        {{"read-objects", "127.0.0.1", "--device-instance", "1", "--bogus"}, "unknown option"},
+    };
+    for (const Usage_Case& c : usage) {
+        r = Run_Cli(c.args);
+        EXPECT_EQ(r.status, kt::cli::Exit_Usage) << c.args.back();
+        EXPECT_TRUE(Contains(r.err, c.message)) << r.err;
+    }
+}
