@@ -8,4 +8,6 @@
     COMMAND(validate)                                                                              \
     COMMAND(inspect)                                                                               \
     COMMAND(import_ede)                                                                            \
+    COMMAND(discover)                                                                              \
+    COMMAND(read_objects)                                                                          \
     COMMAND(texts)

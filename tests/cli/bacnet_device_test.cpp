@@ -105,12 +105,12 @@ TEST(Cli_BACnet_Device, Discover_And_The_Failures) {
         const char* message;
     };
     const Usage_Case usage[] = {
-        {{"discover"}, "Usage: discover"},
+        {{"discover"}, "ADDRESS is required"},
         {{"discover", "127.0.0.1:0"}, "IPv4 address"},
-        {{"discover", "127.0.0.1", "--local-port", "70000"}, "local port must be"},
+        {{"discover", "127.0.0.1", "--local-port", "70000"}, "must be a number from 0 to 65535"},
         {{"discover", "127.0.0.1", "--timeout", "0"}, "--timeout"},
         {{"read-objects", "127.0.0.1"}, "--device-instance is required"},
-        {{"read-objects", "127.0.0.1", "--device-instance", "4194303"}, "device instance must be"},
+        {{"read-objects", "127.0.0.1", "--device-instance", "4194303"}, "must be a number from 0 to 4194302"},
         {{"read-objects", "127.0.0.1", "--device-instance", "1", "--bogus"}, "unknown option"},
     };
     for (const Usage_Case& c : usage) {

@@ -1,0 +1,79 @@
+// discover ADDRESS[:PORT]: one Who-Is to the address the user typed (a device's
+// address or a broadcast address) and the BACnet/IP devices that answer. Nothing
+// is sent to any other address.
+
+#include "command.h"
+
+#include "bacnet_device_options.h"
+
+#include <memory>
+#include <ostream>
+
+namespace kt::cli {
+
+namespace {
+
+struct Options {
+    std::string address;
+    std::string local_port = "47808";
+    std::string timeout = "3000";
+};
+
+int Run_Discover(const Options& o, std::ostream& out, std::ostream& err) {
+    Load_Texts_Once();
+    bacnet::Endpoint to;
+    bacnet::Parse_Endpoint(o.address, to); // checked by the option
+    bacnet::Client client;
+    if (!Open_Client(client, Number_Value(o.local_port), "discover", err)) {
+        return Exit_Failure;
+    }
+    std::vector<bacnet::Device_Info> found;
+    if (const bacnet::Client_Error e = client.Who_Is(to, Number_Value(o.timeout), found); e) {
+        err << "discover: " << bacnet::Failure_Text(e) << "\n";
+        return Exit_Failure;
+    }
+    if (found.empty()) {
+        err << "discover: " << Txt(bacnet::Txt_No_Device_Answered) << "\n";
+        return Exit_Failure;
+    }
+    out << "Device;Address;Max APDU;Segmentation;Vendor\n";
+    for (const bacnet::Device_Info& d : found) {
+        out << d.i_am.device_instance << ";" << bacnet::To_String(d.address) << ";"
+            << d.i_am.max_apdu << ";" << bacnet::Segmentation_Text(d.i_am.segmentation) << ";"
+            << d.i_am.vendor << "\n";
+    }
+    out << Txt(bacnet::Txt_Devices_Found) << found.size() << "\n";
+    return Exit_Ok;
+}
+
+} // namespace
+
+void Define_discover(Tool& tool) {
+    auto o = std::make_shared<Options>();
+    CLI::App& command = tool.Add_Command(
+        "discover",
+        "Send a Who-Is to the address and print the BACnet/IP devices that answer (one line "
+        "each: instance;address;max APDU;segmentation;vendor)",
+        {{Exit_Ok, "devices answered and were listed"},
+         {Exit_Failure, "no device answered, or the local port or the network cannot be used"}},
+        [o](std::ostream& out, std::ostream& err) { return Run_Discover(*o, out, err); });
+    command
+        .add_option("ADDRESS", o->address,
+                    "where the Who-Is goes: a device's address or a broadcast address, port "
+                    "47808 when left out")
+        ->required()
+        ->check(BACnet_Address())
+        ->type_name("ADDRESS[:PORT]");
+    command
+        .add_option("--local-port", o->local_port,
+                    "UDP port to send from and listen on (0 picks a free one)")
+        ->check(Number_In_Range(0, 65535))
+        ->capture_default_str()
+        ->type_name("P");
+    command.add_option("--timeout", o->timeout, "how long to collect answers, in milliseconds")
+        ->check(Number_In_Range(1, 600000))
+        ->capture_default_str()
+        ->type_name("MS");
+}
+
+} // namespace kt::cli
