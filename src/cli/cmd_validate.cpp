@@ -1,15 +1,19 @@
-// validate PROJECT_DIR: runs the checks the windows run on OK over the files of a
-// configuration folder: first the communication settings of ParGen.xml, then the
-// BACnet read and write tables of BACnet_Master_Access.xml. Prints the first
-// message and fails, or prints nothing and succeeds.
+// validate PROJECT_DIR [FILE...]: runs the checks the windows run on OK over the
+// files of a configuration folder. Without file names: first the communication
+// settings of ParGen.xml, then the BACnet read and write tables of
+// BACnet_Master_Access.xml; prints the first message and fails, or prints nothing
+// and succeeds. With file names (any project file the program knows): one line
+// per file, "FILE: OK" or "FILE: <the first message>".
 
 #include "command.h"
+#include "project_files.h"
 
 #include "bacnet_access/access_tables.h"
 #include "bacnet_access/validation.h"
 #include "comm_settings/par_gen.h"
 #include "texts/text_table.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace kt::cli {
@@ -55,22 +59,76 @@ int Run_Validate(const std::filesystem::path& dir, std::ostream& out, std::ostre
     return Exit_Ok;
 }
 
+/// A message on one line.
+std::string One_Line(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+int Run_Validate_Files(const std::filesystem::path& dir, const std::vector<std::string>& files,
+                       std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        err << "validate: not a configuration folder: \"" << dir.string() << "\"\n";
+        return Exit_Usage;
+    }
+    if (Texts().Size() == 0) {
+        Texts().Load_Default_Texts();
+    }
+    int status = Exit_Ok;
+    for (const std::string& name : files) {
+        const Project_File_Kind* kind = Find_Project_File_Kind(name);
+        std::string reason;
+        const std::optional<Loaded_File> file = kind->load(dir, reason);
+        if (!file) {
+            out << name << ": " << One_Line(reason) << "\n";
+            status = Exit_Usage;
+            continue;
+        }
+        const std::string message = file->check();
+        if (message.empty()) {
+            out << name << ": OK\n";
+        } else {
+            out << name << ": " << One_Line(message) << "\n";
+            status = std::max<int>(status, Exit_Failure);
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 void Define_validate(Tool& tool) {
     auto project_dir = std::make_shared<std::string>();
+    auto files = std::make_shared<std::vector<std::string>>();
     CLI::App& command = tool.Add_Command(
         "validate",
-        "Check ParGen.xml and BACnet_Master_Access.xml as the windows do on OK; print the first "
-        "message",
-        {{Exit_Ok, "every check passed (nothing printed)"},
-         {Exit_Failure, "a check failed (its message on stdout) or a file cannot be read"}},
-        [project_dir](std::ostream& out, std::ostream& err) {
-            return Run_Validate(*project_dir, out, err);
+        "Check project files as their windows do on OK (without FILE: ParGen.xml and "
+        "BACnet_Master_Access.xml, printing the first message; with FILEs: one line each, "
+        "\"FILE: OK\" or \"FILE: <the first message>\")",
+        {{Exit_Ok, "every check passed (without FILE nothing is printed)"},
+         {Exit_Failure, "a check failed (its message on stdout); without FILE also: a file "
+                        "cannot be read"},
+         {Exit_Usage, "with FILEs: a file is missing or cannot be loaded completely (its line "
+                      "says why); bad arguments"}},
+        [project_dir, files](std::ostream& out, std::ostream& err) {
+            if (files->empty()) {
+                return Run_Validate(*project_dir, out, err);
+            }
+            return Run_Validate_Files(*project_dir, *files, out, err);
         });
     command.add_option("PROJECT_DIR", *project_dir, "the configuration folder")
         ->required()
         ->type_name(Dir_Type);
+    command
+        .add_option("FILE", *files,
+                    "project files to check, by name (" + Project_File_Names() + ")")
+        ->check(Project_File_Name())
+        ->type_name(File_Type);
 }
 
 } // namespace kt::cli

@@ -6,6 +6,7 @@
 #define KT_CLI_COMMANDS(COMMAND)                                                                   \
     COMMAND(compile)                                                                               \
     COMMAND(validate)                                                                              \
+    COMMAND(resave)                                                                                \
     COMMAND(inspect)                                                                               \
     COMMAND(import_ede)                                                                            \
     COMMAND(discover)                                                                              \

@@ -1,0 +1,128 @@
+#include "project_files.h"
+
+#include "bacnet_access/access_tables.h"
+#include "bacnet_access/validation.h"
+#include "comm_settings/par_gen.h"
+#include "family/family_files.h"
+
+#include <memory>
+
+namespace kt::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const fs::path& file, std::string& reason) {
+    std::error_code ec;
+    if (fs::is_regular_file(file, ec)) {
+        return true;
+    }
+    reason = "no such file: \"" + file.string() + "\"";
+    return false;
+}
+
+std::optional<Loaded_File> Load_Par_Gen(const fs::path& dir, std::string& reason) {
+    const fs::path file = dir / ParGen_File_Name;
+    if (!Exists(file, reason)) {
+        return std::nullopt;
+    }
+    auto settings = Read_ParGen(file, reason);
+    if (!settings) {
+        return std::nullopt;
+    }
+    auto s = std::make_shared<ParGen_Settings>(*settings);
+    return Loaded_File{
+        [s] { return Controllo_Dati_Text(*s) != 0 ? Controllo_Dati(*s) : std::string(); },
+        [s](const fs::path& out, std::string& error) { return Write_ParGen(*s, out, error); }};
+}
+
+std::optional<Loaded_File> Load_Access(const fs::path& dir, std::string& reason) {
+    const fs::path file = dir / Access_File_Name;
+    if (!Exists(file, reason)) {
+        return std::nullopt;
+    }
+    auto t = std::make_shared<BACnet_Access_Tables>();
+    // The BACnet type as the window reads it; its hint about a missing type is
+    // not a fault of this file.
+    std::string hint;
+    t->App_BACnet_Type = Read_App_BACnet_Type(dir / ParGen_File_Name, hint);
+    if (!Load_Access_File(file, t->read, t->write, reason)) {
+        return std::nullopt;
+    }
+    return Loaded_File{
+        [t] { return Controllo_dati(t->read, t->write, t->App_BACnet_Type).message; },
+        [t](const fs::path& out, std::string& error) {
+            return Save_Access_File(out, t->read, t->write, t->App_BACnet_Type, error);
+        }};
+}
+
+Project_File_Kind Family_Kind(const family::File_Kind& kind) {
+    const family::File& f = kind.file();
+    return {f.file_name, [&kind](const fs::path& dir, std::string& reason)
+                             -> std::optional<Loaded_File> {
+                const family::File& decl = kind.file();
+                const fs::path file = dir / decl.file_name;
+                if (!Exists(file, reason)) {
+                    return std::nullopt;
+                }
+                auto data = std::make_shared<family::File_Data>();
+                const family::Load_Result r = family::Load_File(decl, file, *data);
+                if (!r.Complete()) {
+                    reason = r.message;
+                    return std::nullopt;
+                }
+                return Loaded_File{[&kind, data] { return kind.check(*data); },
+                                   [&kind, data](const fs::path& out, std::string& error) {
+                                       return family::Save_File(kind.file(), *data, out, &error);
+                                   }};
+            }};
+}
+
+} // namespace
+
+const std::vector<Project_File_Kind>& Project_File_Kinds() {
+    static const std::vector<Project_File_Kind> kinds = [] {
+        std::vector<Project_File_Kind> k{
+            {ParGen_File_Name, Load_Par_Gen},
+            {Access_File_Name, Load_Access},
+        };
+        for (const family::File_Kind& f : family::File_Kinds()) {
+            k.push_back(Family_Kind(f));
+        }
+        return k;
+    }();
+    return kinds;
+}
+
+const Project_File_Kind* Find_Project_File_Kind(const std::string& name) {
+    for (const Project_File_Kind& k : Project_File_Kinds()) {
+        if (k.name == name) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+CLI::Validator Project_File_Name() {
+    return CLI::Validator(
+        [](std::string& name) -> std::string {
+            if (Find_Project_File_Kind(name)) {
+                return {};
+            }
+            return "not a project file this program knows: \"" + name + "\" (known: " +
+                   Project_File_Names() + ")";
+        },
+        "PROJECT_FILE");
+}
+
+std::string Project_File_Names() {
+    std::string names;
+    for (const Project_File_Kind& k : Project_File_Kinds()) {
+        names += names.empty() ? "" : ", ";
+        names += k.name;
+    }
+    return names;
+}
+
+} // namespace kt::cli
