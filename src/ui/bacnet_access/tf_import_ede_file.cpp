@@ -8,6 +8,7 @@
 #include "common/ui_text.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
+#include "tf_read_from_device.h"
 
 namespace kt::ui {
 
@@ -83,10 +84,13 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     Btn_Cancel = button("Btn_Cancel", 1);
     Btn_Select_All = button("Btn_Select_All", 2);
     Btn_Unselect_All = button("Btn_Unselect_All", 3);
+    Btn_Read_Device = Add_Panel_Button("Btn_Read_Device", 16 + 4 * (110 + 8), 130);
     connect(Btn_OK, &QPushButton::clicked, this, &TFImportEDEFile::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_Select_All, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Select_AllClick);
     connect(Btn_Unselect_All, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Unselect_AllClick);
+    connect(Btn_Read_Device, &QPushButton::clicked, this, &TFImportEDEFile::Btn_Read_DeviceClick);
+    Run_Reader = [](TFRead_From_Device& window) { window.Run(); };
 
     Bind_Text(this, 700);
     Bind_Text(L_SW_Desc, 701);
@@ -95,6 +99,7 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(LID_IP, 715);
     Bind_Text(Btn_Select_All, 718);
     Bind_Text(Btn_Unselect_All, 719);
+    Bind_Text(Btn_Read_Device, 2450);
     Bind_Setter([this](const QString& t) { ACG->Set_Row_Number_Header(t, 32); }, 704);
     for (int c = 0; c < Col_Count; ++c) {
         Bind_Setter([this, c](const QString& t) { ACG_Model->Set_Header(c, t); },
@@ -174,6 +179,21 @@ void TFImportEDEFile::Btn_Select_AllClick() {
 
 void TFImportEDEFile::Btn_Unselect_AllClick() {
     Set_All_Imports(false);
+}
+
+TFRead_From_Device* TFImportEDEFile::Reader() {
+    if (!reader_) {
+        reader_ = new TFRead_From_Device(this);
+        connect(reader_, &TFRead_From_Device::Objects_Read, this, [this] {
+            List_EDE_Var = reader_->Result().objects;
+            Show_Data_in_Grid();
+        });
+    }
+    return reader_;
+}
+
+void TFImportEDEFile::Btn_Read_DeviceClick() {
+    Run_Reader(*Reader());
 }
 
 void TFImportEDEFile::Btn_OKClick() {

@@ -5,6 +5,7 @@
 // reads List_EDE_Var and the text of E_ID_IP. The window applies its texts once,
 // when it is created, and keeps that language.
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -20,6 +21,7 @@ namespace kt::ui {
 
 class Grid_Model;
 class Grid_View;
+class TFRead_From_Device;
 
 class TFImportEDEFile : public TF_Base_Dialog {
     Q_OBJECT
@@ -56,6 +58,13 @@ public:
     /// Checks the device address; on success takes the marks from the grid into
     /// List_EDE_Var and closes with the OK result.
     void Btn_OKClick();
+    /// Opens "Read from Device"; the objects it reads replace the list, as a
+    /// newly loaded EDE file would.
+    void Btn_Read_DeviceClick();
+    /// The "Read from Device" window (created when first needed).
+    TFRead_From_Device* Reader();
+    /// Runs the "Read from Device" window (modal; tests replace it).
+    std::function<void(TFRead_From_Device&)> Run_Reader;
 
     QString EDE_File;
     int App_BACnet_Type = 0;
@@ -70,9 +79,11 @@ public:
     QPushButton* Btn_Cancel;
     QPushButton* Btn_Select_All;
     QPushButton* Btn_Unselect_All;
+    QPushButton* Btn_Read_Device;
 
 private:
     void Set_All_Imports(bool on);
+    TFRead_From_Device* reader_ = nullptr;
 };
 
 } // namespace kt::ui
