@@ -48,6 +48,7 @@ if (args.objects) {
 }
 const deviceId = {type: E.ObjectType.DEVICE, instance};
 const byKey = new Map(objects.map((o) => [`${o.type}:${o.instance}`, o]));
+const objectList = [deviceId, ...objects.map((o) => ({type: o.type, instance: o.instance}))];
 const ObjectId = E.ApplicationTag.OBJECTIDENTIFIER;
 const CharString = E.ApplicationTag.CHARACTER_STRING;
 const Unsigned = E.ApplicationTag.UNSIGNED_INTEGER;
@@ -65,7 +66,7 @@ function propertyValues(objectId, property) {
   const index = property.index;
   if (objectId.type === deviceId.type && objectId.instance === deviceId.instance) {
     if (id === E.PropertyIdentifier.OBJECT_LIST) {
-      const list = [deviceId, ...objects.map((o) => ({type: o.type, instance: o.instance}))];
+      const list = objectList;
       if (index === ALL) return list.map((v) => ({type: ObjectId, value: v}));
       if (index === 0) return [{type: Unsigned, value: list.length}];
       if (index > list.length) return error(E.ErrorClass.PROPERTY, E.ErrorCode.INVALID_ARRAY_INDEX);
@@ -93,9 +94,12 @@ function propertyValues(objectId, property) {
   return error(E.ErrorClass.PROPERTY, E.ErrorCode.UNKNOWN_PROPERTY);
 }
 
+// Room for the largest answer measured: 2,001 identifiers of 5 octets and more.
+const measureBuffer = Buffer.alloc(1 << 16);
+
 /// Octets the encoded service data take (measured by encoding it).
 function encodedSize(encode) {
-  const buffer = {buffer: Buffer.alloc(1 << 20), offset: 0};
+  const buffer = {buffer: measureBuffer, offset: 0};
   encode(buffer);
   return buffer.offset;
 }
