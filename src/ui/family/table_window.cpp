@@ -201,7 +201,7 @@ bool TF_Table_Window::FormShow() {
     }
     copy_flags_.Clear();
     kf::File_Data data;
-    load_ = kf::Load_File(File_Decl(), File_Path(), data);
+    load_ = decl_.Load ? decl_.Load(File_Path(), data) : kf::Load_File(File_Decl(), File_Path(), data);
     load_incomplete_ = load_.file_found && !load_.Complete();
     if (load_.status == kf::Load_Result::Status::Refused) {
         Show_Error(this, To_QString(load_.message));
@@ -216,6 +216,8 @@ bool TF_Table_Window::FormShow() {
             g->Select_Cell(std::max(0, load_.row), g->Grid()->Visible_Columns().front());
         }
         Show_Error(this, To_QString(load_.message));
+    } else if (!load_.message.empty()) {
+        Show_Information(this, To_QString(load_.message));
     }
     if (Grid_View* g = Front_Grid()) {
         g->setFocus();
@@ -268,7 +270,9 @@ void TF_Table_Window::Btn_OKClick() {
         load_incomplete_ = false;
     }
     std::string error;
-    if (!kf::Save_File(File_Decl(), data, path, &error)) {
+    const bool saved = decl_.Save ? decl_.Save(data, path, &error)
+                                  : kf::Save_File(File_Decl(), data, path, &error);
+    if (!saved) {
         Show_Error(this, To_QString(error));
         return;
     }

@@ -39,6 +39,11 @@ struct Window_Decl {
     std::string (*Check)(const kt::family::File_Data&) = nullptr;
     /// The member of App_State that holds the file's path.
     std::filesystem::path kt::App_State::*Path = nullptr;
+    /// Loading and saving where the file needs more than its declaration
+    /// (nullptr: kt::family::Load_File and Save_File). A load that is complete
+    /// but carries a message shows it as information.
+    kt::family::Load_Result (*Load)(const std::filesystem::path&, kt::family::File_Data&) = nullptr;
+    bool (*Save)(const kt::family::File_Data&, const std::filesystem::path&, std::string*) = nullptr;
 
     int Caption_Text = -1;
     int Desc_Text = -1;

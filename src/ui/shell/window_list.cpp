@@ -17,8 +17,13 @@
 #include "comm_settings/tf_par_gen.h"
 #include "device_update/tf_boot_tcp.h"
 #include "family/can/can_windows.h"
+#include "family/canopen/canopen_windows.h"
+#include "family/devicenet/devicenet_network_window.h"
+#include "family/devicenet/tf_devicenet_define_offset.h"
+#include "family/dmx/dmx_window.h"
 #include "family/knx/knx_window.h"
 #include "family/modbus_master/modbus_master_windows.h"
+#include "family/nmea_j1939/frame_windows.h"
 #include "family/snmp/snmp_window.h"
 #include "family/table_window.h"
 #include "options/about.h"
@@ -77,11 +82,21 @@ const Window_List& Program_Windows() {
         {K::TFBACnetAccess, Create<TFBACnetAccess>, {}, Show_BACnet_Access},
         {K::TFModbus_Master_Set_Access, Create_Table_Window<Modbus_Master_Window>},
         {K::TFModbus_TCP_Master_Set_Access, Create_Table_Window<Modbus_TCP_Master_Window>},
+        {K::TFSet_SDO_Server_Access, Create_Table_Window<SDO_Server_Window>},
+        {K::TFSet_SDO_Client_Access, Create_Table_Window<SDO_Client_Window>},
+        {K::TFSet_PDO_Access, Create_Table_Window<PDO_Access_Window>},
+        {K::TFDeviceNet_Master_Define_Offset, Create<TFDeviceNet_Master_Define_Offset>},
+        {K::TFDeviceNet_Master_Network, Create_Table_Window<DeviceNet_Network_Window>},
+        {K::TFReceiveNMEA, Create_Table_Window<Receive_NMEA_Window>},
+        {K::TFTransmitNMEA, Create_Table_Window<Transmit_NMEA_Window>},
+        {K::TFReceiveJ1939, Create_Table_Window<Receive_J1939_Window>},
+        {K::TFTransmitJ1939, Create_Table_Window<Transmit_J1939_Window>},
         {K::TFImportEDEFile, Create<TFImportEDEFile>, Keep_Start_Language},
         {K::TFKNXAccess, Create_Table_Window<KNX_Access_Window>},
         {K::TFReceiveCAN, Create_Table_Window<Receive_CAN_Window>},
         {K::TFTransmitCAN, Create_Table_Window<Transmit_CAN_Window>},
         {K::TFSNMP_Trap_Access, Create<TFSNMP_Trap_Access>},
+        {K::TFDMXDefVal, Create_Table_Window<DMX_Default_Values_Window>},
     };
     return list;
 }

@@ -80,6 +80,16 @@ Load_Result Load_DMX(const File& file, const std::filesystem::path& path, File_D
     return result;
 }
 
+Load_Result Load_DMX_Default_Values(const std::filesystem::path& path, File_Data& data) {
+    std::string message;
+    const int channels = DMX_Channels(path.parent_path() / "ParGen.xml", message);
+    Load_Result result = Load_DMX(DMX_File_For(channels), path, data);
+    if (result.Complete()) {
+        result.message = message;
+    }
+    return result;
+}
+
 void Build_DMX_Document(const File_Data& data, pugi::xml_document& doc) {
     const File& file = DMX_File();
     doc.reset();

@@ -36,6 +36,11 @@ int DMX_Channels(const std::filesystem::path& par_gen_file, std::string& message
 /// i takes the i-th row element; rows beyond the channels are ignored.
 Load_Result Load_DMX(const File& file, const std::filesystem::path& path, File_Data& data);
 
+/// The window's whole load: the channel count from the ParGen.xml beside `path`,
+/// then Load_DMX. A count brought into range is said in the result's message
+/// (the load stays complete).
+Load_Result Load_DMX_Default_Values(const std::filesystem::path& path, File_Data& data);
+
 /// The document OK writes: every channel row, none skipped.
 void Build_DMX_Document(const File_Data& data, pugi::xml_document& doc);
 std::string DMX_File_Text(const File_Data& data);
