@@ -3,7 +3,9 @@
 # (Xvfb): every screenshot program of the window tests runs once and saves its
 # pictures ("Set Communication" for BACnet/IP and MS/TP, "Set BACnet Access" read
 # and write tab, the EDE import window, and the table windows of the other models:
-# Modbus master RTU and TCP, KNX, SNMP traps, CAN receive and transmit).
+# Modbus master RTU and TCP, KNX, SNMP traps, CAN receive and transmit, CANopen SDO
+# server, SDO client and PDO, DeviceNet network and byte offsets, NMEA 2000 and J1939
+# receive and transmit, DMX default values).
 # Usage: scripts/screenshot-windows.sh [OUTPUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

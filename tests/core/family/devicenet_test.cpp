@@ -139,6 +139,16 @@ TEST_F(DeviceNet, OffsetsLoadPerSlaveInListOrderAndGrowWithTheByteCounts) {
     EXPECT_EQ(dn.slaves[1].SL_ByteOUT, (std::vector<std::string>{"30", "None", "None"}));
 }
 
+TEST_F(DeviceNet, RealisticOffsetsPassAndResaveUnchanged) {
+    const auto net_file = test::Fixture("family/plant/DeviceNet_Master_Network.xml");
+    const auto off_file = test::Fixture("family/plant/" + std::string(DeviceNet_Offset_File_Name));
+    DeviceNet_Offsets dn;
+    ASSERT_TRUE(Load_DeviceNet_Offsets(net_file, off_file, dn).Complete());
+    ASSERT_EQ(dn.slaves.size(), 3u);
+    EXPECT_EQ(Check_Data(dn), "");
+    EXPECT_EQ(Offset_File_Text(dn), Read_File(off_file));
+}
+
 TEST_F(DeviceNet, OffsetLoadFaultsKeepTheWindowClosed) {
     struct Case {
         std::string network;

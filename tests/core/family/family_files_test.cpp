@@ -14,16 +14,23 @@ namespace {
 TEST(Family_Files, RealisticFilesLoadCheckAndResaveUnchanged) {
     Texts().Load_Default_Texts();
     ASSERT_FALSE(File_Kinds().empty());
+    const kt::test::Temp_Dir dir;
     for (const File_Kind& kind : File_Kinds()) {
         const File& f = kind.file();
         EXPECT_EQ(Find_File_Kind(f.file_name), &kind);
         const auto path = kt::test::Fixture("family/plant/" + f.file_name);
         File_Data data;
-        const Load_Result r = Load_File(f, path, data);
+        const Load_Result r = kind.load ? kind.load(path, data) : Load_File(f, path, data);
         ASSERT_TRUE(r.file_found) << f.file_name;
         EXPECT_EQ(r.status, Load_Result::Status::Loaded) << f.file_name << ": " << r.message;
         EXPECT_EQ(kind.check(data), "") << f.file_name;
-        EXPECT_EQ(File_Text(f, data), kt::test::Read_File(path)) << f.file_name;
+        if (kind.save) {
+            const auto copy = dir.path() / f.file_name;
+            ASSERT_TRUE(kind.save(data, copy, nullptr)) << f.file_name;
+            EXPECT_EQ(kt::test::Read_File(copy), kt::test::Read_File(path)) << f.file_name;
+        } else {
+            EXPECT_EQ(File_Text(f, data), kt::test::Read_File(path)) << f.file_name;
+        }
     }
     EXPECT_EQ(Find_File_Kind("ParGen.xml"), nullptr);
     EXPECT_EQ(Find_File_Kind("snmp_trap.xml"), nullptr);

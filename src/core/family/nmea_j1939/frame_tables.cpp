@@ -199,7 +199,7 @@ const File& NMEA_Transmit_File() {
         {{"Priority", 1807, 55}, {"PGN", 1808, 70}, {"SA", 1809, 95},
          {"FP", 1811, 75, E::Check_Box}, {"TP_NByte", 1812, 65},
          {"On_Request", 1810, 60, E::Check_Box}, {"On_Data_Change", 1813, 80, E::Check_Box},
-         {"On_Timer", 1826, 60, E::Check_Box}, {"SendTimer", 1814, 70}, {"Mnemonic", 1815, 130}});
+         {"On_Timer", 1826, 60, E::Check_Box}, {"SendTimer", 1814, 70}, {"Mnemonic", 1815, 112}});
     return file;
 }
 
@@ -210,7 +210,7 @@ const File& J1939_Transmit_File() {
             {{"Priority", 2007, 55}, {"DP", 2008, 70, E::Pick_List}, {"PGN", 2009, 70},
              {"SA", 2010, 95}, {"TP_NByte", 2012, 65}, {"On_Request", 2013, 60, E::Check_Box},
              {"On_Data_Change", 2011, 80, E::Check_Box}, {"On_Timer", 2025, 60, E::Check_Box},
-             {"SendTimer", 2014, 70}, {"Mnemonic", 2015, 120}});
+             {"SendTimer", 2014, 70}, {"Mnemonic", 2015, 112}});
         // A row without its byte count, or with an empty one, sends a whole frame.
         f.complete_row = [](int, Row& row, const std::vector<bool>&) {
             std::string& n = row[J1939_Transmit_Col::TP_NByte];

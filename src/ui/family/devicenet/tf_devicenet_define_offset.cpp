@@ -71,9 +71,9 @@ TFDeviceNet_Master_Define_Offset::TFDeviceNet_Master_Define_Offset(QWidget* pare
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 74, 464, 16);
 
-    auto* slaves = new Grid_Model({Column(1605, 60, Cell_Editor::Text, true),
-                                   Column(1606, 90, Cell_Editor::Text, true),
-                                   Column(1607, 95, Cell_Editor::Text, true),
+    auto* slaves = new Grid_Model({Column(1605, 50, Cell_Editor::Text, true),
+                                   Column(1606, 100, Cell_Editor::Text, true),
+                                   Column(1607, 108, Cell_Editor::Text, true),
                                    Column(1608, 200, Cell_Editor::Text, true)},
                                   0, this);
     ACG_DN_Slaves = new Grid_View(slaves, this);
