@@ -3,6 +3,8 @@
 #include "bacnet_access/access_tables.h"
 #include "bacnet_access/validation.h"
 #include "comm_settings/par_gen.h"
+#include "family/devicenet/devicenet_network.h"
+#include "family/devicenet/devicenet_offsets.h"
 #include "family/family_files.h"
 
 #include <memory>
@@ -57,6 +59,32 @@ std::optional<Loaded_File> Load_Access(const fs::path& dir, std::string& reason)
         }};
 }
 
+/// The DeviceNet byte offsets, over the slaves of the network file beside them.
+std::optional<Loaded_File> Load_DeviceNet_Offsets(const fs::path& dir, std::string& reason) {
+    const fs::path file = dir / family::DeviceNet_Offset_File_Name;
+    if (!Exists(file, reason)) {
+        return std::nullopt;
+    }
+    auto dn = std::make_shared<family::DeviceNet_Offsets>();
+    const family::Load_Result r = family::Load_DeviceNet_Offsets(
+        dir / family::DeviceNet_Network_File().file_name, file, *dn);
+    if (!r.Complete()) {
+        reason = r.message;
+        return std::nullopt;
+    }
+    return Loaded_File{[dn] { return family::Check_Data(*dn); },
+                       [dn](const fs::path& out, std::string& error) {
+                           // The window writes nothing while the network lists no slave.
+                           if (dn->slaves.empty()) {
+                               error = "nothing to write: " +
+                                       family::DeviceNet_Network_File().file_name +
+                                       " lists no slave";
+                               return false;
+                           }
+                           return family::Save_Offset_Slave_DN(out, *dn, &error);
+                       }};
+}
+
 Project_File_Kind Family_Kind(const family::File_Kind& kind) {
     const family::File& f = kind.file();
     return {f.file_name, [&kind](const fs::path& dir, std::string& reason)
@@ -67,14 +95,18 @@ Project_File_Kind Family_Kind(const family::File_Kind& kind) {
                     return std::nullopt;
                 }
                 auto data = std::make_shared<family::File_Data>();
-                const family::Load_Result r = family::Load_File(decl, file, *data);
+                const family::Load_Result r =
+                    kind.load ? kind.load(file, *data) : family::Load_File(decl, file, *data);
                 if (!r.Complete()) {
                     reason = r.message;
                     return std::nullopt;
                 }
                 return Loaded_File{[&kind, data] { return kind.check(*data); },
                                    [&kind, data](const fs::path& out, std::string& error) {
-                                       return family::Save_File(kind.file(), *data, out, &error);
+                                       return kind.save
+                                                  ? kind.save(*data, out, &error)
+                                                  : family::Save_File(kind.file(), *data, out,
+                                                                      &error);
                                    }};
             }};
 }
@@ -89,6 +121,10 @@ const std::vector<Project_File_Kind>& Project_File_Kinds() {
         };
         for (const family::File_Kind& f : family::File_Kinds()) {
             k.push_back(Family_Kind(f));
+            // The byte offsets follow their network list; they are no table file.
+            if (&f.file() == &family::DeviceNet_Network_File()) {
+                k.push_back({family::DeviceNet_Offset_File_Name, Load_DeviceNet_Offsets});
+            }
         }
         return k;
     }();

@@ -129,6 +129,7 @@ TEST(Cli_Resave, WritesWhatOkWouldWrite) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("CAN_Receive_Frames.xml"), std::string::npos) << r.err;
     EXPECT_EQ(Read_File(p.dir / "CAN_Receive_Frames.xml"), broken);
+    fs::remove(p.dir / "ParGen.xml");
     r = Run_Cli({"resave", p.Path(), "ParGen.xml"});
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(p.dir / "ParGen.xml"));
