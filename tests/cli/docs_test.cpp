@@ -56,7 +56,7 @@ TEST(Cli_Docs, ManPageShowsEveryCommandOptionAndStatus) {
     Temp_Dir dir;
     Write_File(dir / "kt30418-cli.1", kt::cli::Man_Page(tool));
     // Wide lines so that no text is broken; warnings of groff go to the output too.
-    const std::string shown = Output_Of("groff -man -Tutf8 -P-cbou -rLL=400n -ww " +
+    const std::string shown = Output_Of("groff -man -Tutf8 -P-cbou -rLL=1000n -ww " +
                                         (dir / "kt30418-cli.1").string() + " 2>&1");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.find("warning"), std::string::npos) << shown;
