@@ -546,6 +546,45 @@ private slots:
         QCOMPARE(log.Shown[0].first, Window_Kind::TFKNXAccess);
     }
 
+    void other_models_menu_reaches_every_table_window() {
+        Recording_Messages messages;
+        Fake_Log log;
+        Windows_With reg;
+        using K = Window_Kind;
+        const std::vector<K> kinds{
+            K::TFModbus_Master_Set_Access, K::TFModbus_TCP_Master_Set_Access, K::TFReceiveCAN,
+            K::TFTransmitCAN,  K::TFSet_SDO_Server_Access, K::TFSet_SDO_Client_Access,
+            K::TFSet_PDO_Access, K::TFDeviceNet_Master_Network,
+            K::TFDeviceNet_Master_Define_Offset, K::TFReceiveNMEA, K::TFTransmitNMEA,
+            K::TFReceiveJ1939, K::TFTransmitJ1939, K::TFKNXAccess, K::TFSNMP_Trap_Access,
+            K::TFDMXDefVal};
+        for (const K kind : kinds) {
+            reg.Set(kind, Fake_Entry(kind, log));
+        }
+        fs::create_directories(Projects() / "P");
+        Write(Settings(), Trelvan("P"));
+        TFTrelvaneFirmWare w(reg.List());
+        for (const auto& [action, button] : w.Other_Model_Steps) {
+            action->trigger();
+        }
+        // The sixteen table windows, each once, in the order of the menu.
+        std::vector<K> shown;
+        for (const auto& [kind, bank_type] : log.Shown) {
+            shown.push_back(kind);
+        }
+        QCOMPARE(shown, kinds);
+        QVERIFY(messages.Texts(Message_Kind::Error).isEmpty());
+        // And the program's own list builds every one of them.
+        Windows_With real;
+        for (const K kind : kinds) {
+            bool listed = false;
+            for (const Window_Entry& e : real.List()) {
+                listed |= e.Kind == kind;
+            }
+            QVERIFY2(listed, Window_Kind_Name(kind));
+        }
+    }
+
     void steps_dispatch_to_their_windows() {
         Recording_Messages messages;
         Fake_Log log;
