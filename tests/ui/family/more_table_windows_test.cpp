@@ -145,6 +145,13 @@ private slots:
         QCOMPARE(w.Model(0)->Cell(30, 0), QStringLiteral("0"));
         QCOMPARE(messages.Texts(Message_Kind::Information),
                  QStringList{"DMX_Num_Channels of ParGen.xml is 600; the table shows 512 channels."});
+
+        // No channel at all: an empty table, and OK writes the root alone.
+        Write(Dir() / "ParGen.xml", "<ParGen><DMX_Num_Channels>0</DMX_Num_Channels></ParGen>");
+        QVERIFY(w.FormShow());
+        QCOMPARE(w.Model(0)->Row_Count(), 0);
+        w.Btn_OKClick();
+        QCOMPARE(Read(file), std::string("<DMX_Default_Values />\n<!--SW_VERSION = 1.001-->\n"));
     }
 
     void a_network_row_without_an_attribute_keeps_the_window_closed() {
