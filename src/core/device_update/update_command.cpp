@@ -125,6 +125,12 @@ std::filesystem::path Updater_Program_Path(const std::filesystem::path& app_dir,
     if (std::filesystem::exists(beside_exe, ec)) {
         return beside_exe;
     }
+    // An installed program keeps its helpers under <prefix>/libexec/kt30418.
+    const std::filesystem::path installed =
+        exe_dir.parent_path() / "libexec" / "kt30418" / Updater_Program_Name;
+    if (std::filesystem::exists(installed, ec)) {
+        return installed;
+    }
     return in_app_dir;
 }
 

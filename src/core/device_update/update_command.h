@@ -55,8 +55,9 @@ std::filesystem::path Firmware_Image_Path(const std::filesystem::path& master_di
 /// Project_Dir/bin
 std::filesystem::path Images_Folder(const std::filesystem::path& project_dir);
 /// The updater: App_Dir/TCP_30418_Update when that file exists, otherwise the one
-/// beside the running program (App_Dir can be a per-user data folder); App_Dir's
-/// path when neither exists, so the launch reports the missing file.
+/// beside the running program (App_Dir can be a per-user data folder), otherwise
+/// the installed helper <exe_dir>/../libexec/kt30418/TCP_30418_Update; App_Dir's
+/// path when none exists, so the launch reports the missing file.
 std::filesystem::path Updater_Program_Path(const std::filesystem::path& app_dir,
                                            const std::filesystem::path& exe_dir);
 

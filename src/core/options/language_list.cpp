@@ -25,12 +25,13 @@ bool Ends_With_Lng(const std::string& name) {
 
 } // namespace
 
-std::vector<std::string> Create_Lang_List(const fs::path& language_dir) {
-    std::vector<std::string> list;
+namespace {
+
+void Add_Lang_Files(const fs::path& language_dir, std::vector<std::string>& list) {
     std::error_code ec;
     fs::directory_iterator it(language_dir, ec);
     if (ec)
-        return list;
+        return;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
             break;
@@ -43,12 +44,29 @@ std::vector<std::string> Create_Lang_List(const fs::path& language_dir) {
             continue;
         if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
             continue;
-        list.push_back(name);
+        if (std::find(list.begin(), list.end(), name) == list.end())
+            list.push_back(name);
     }
+}
+
+void Sort_Lang_List(std::vector<std::string>& list) {
     std::sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
         const int c = std::strcoll(Lower_Ascii(a).c_str(), Lower_Ascii(b).c_str());
         return c != 0 ? c < 0 : a < b;
     });
+}
+
+} // namespace
+
+std::vector<std::string> Create_Lang_List(const fs::path& language_dir) {
+    return Create_Lang_List(std::vector<fs::path>{language_dir});
+}
+
+std::vector<std::string> Create_Lang_List(const std::vector<fs::path>& language_dirs) {
+    std::vector<std::string> list;
+    for (const fs::path& dir : language_dirs)
+        Add_Lang_Files(dir, list);
+    Sort_Lang_List(list);
     return list;
 }
 
@@ -86,13 +104,18 @@ Lang_Page Compute_Lang_Page(const std::vector<std::string>& list, int page) {
 }
 
 fs::path Flag_Picture(const fs::path& language_dir, const std::string& name) {
+    return Flag_Picture(std::vector<fs::path>{language_dir}, name);
+}
+
+fs::path Flag_Picture(const std::vector<fs::path>& language_dirs, const std::string& name) {
     std::error_code ec;
-    fs::path own = language_dir / (name + ".bmp");
-    if (fs::is_regular_file(own, ec))
-        return own;
-    fs::path def = language_dir / Default_Flag_File;
-    if (fs::is_regular_file(def, ec))
-        return def;
+    for (const std::string& file : {name + ".bmp", std::string(Default_Flag_File)}) {
+        for (const fs::path& dir : language_dirs) {
+            fs::path picture = dir / file;
+            if (fs::is_regular_file(picture, ec))
+                return picture;
+        }
+    }
     return {};
 }
 

@@ -15,6 +15,10 @@ inline constexpr const char* Default_Flag_File = "DefaultFlag.bmp";
 /// write them are listed: read-only files and folders are left out.
 std::vector<std::string> Create_Lang_List(const std::filesystem::path& language_dir);
 
+/// The same over several folders (the user's first, then the shipped one): a file
+/// name found in more than one folder is listed once.
+std::vector<std::string> Create_Lang_List(const std::vector<std::filesystem::path>& language_dirs);
+
 /// "Italian.lng" -> "Italian": the entry without its last four characters.
 std::string Lang_Name_Of(const std::string& entry);
 
@@ -42,6 +46,11 @@ int Lang_Slot_Index(const std::vector<std::string>& list, int page, int slot);
 /// The flag picture of a language: "<name>.bmp", else "DefaultFlag.bmp", else an
 /// empty path (the slot shows its name only).
 std::filesystem::path Flag_Picture(const std::filesystem::path& language_dir,
+                                   const std::string& name);
+
+/// The same over several folders: "<name>.bmp" of the first folder that has it,
+/// else the first "DefaultFlag.bmp".
+std::filesystem::path Flag_Picture(const std::vector<std::filesystem::path>& language_dirs,
                                    const std::string& name);
 
 } // namespace kt

@@ -74,11 +74,32 @@ std::optional<std::string> Env(const char* name) {
 }
 } // namespace
 
-App_Dir_Inputs Current_App_Dir_Inputs() {
-    App_Dir_Inputs in;
+fs::path Exe_Dir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    in.Exe_Dir = ec ? fs::current_path(ec) : exe.parent_path();
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+fs::path Shipped_Language_Dir(const fs::path& exe_dir) {
+    if (exe_dir.empty()) {
+        return {};
+    }
+    const fs::path dir = exe_dir.parent_path() / "share" / "kt30418" / "language";
+    std::error_code ec;
+    return fs::is_directory(dir, ec) ? dir : fs::path();
+}
+
+std::vector<fs::path> App_State::Language_Dirs() const {
+    std::vector<fs::path> dirs{Language_Dir};
+    if (!Shipped_Language_Dir.empty() && Shipped_Language_Dir != Language_Dir) {
+        dirs.push_back(Shipped_Language_Dir);
+    }
+    return dirs;
+}
+
+App_Dir_Inputs Current_App_Dir_Inputs() {
+    App_Dir_Inputs in;
+    in.Exe_Dir = Exe_Dir();
     in.Exe_Dir_Writable = ::access(in.Exe_Dir.c_str(), W_OK) == 0;
     in.Override = Env(App_Dir_Env_Var);
     in.Xdg_Data_Home = Env("XDG_DATA_HOME");
@@ -101,6 +122,7 @@ void Set_Folders(App_State& st, const fs::path& app_dir) {
     st.Master_Dir = app_dir / "MASTER";
     st.Projects_Dir = app_dir / "PROJECTS";
     st.Language_Dir = app_dir / "LANGUAGE";
+    st.Shipped_Language_Dir = Shipped_Language_Dir(Exe_Dir());
 }
 
 void Create_Folders(const App_State& st) {
@@ -269,7 +291,7 @@ Settings_Read_Result Start_Up(App_State& st, const fs::path& app_dir) {
     st.Enter_Jump = false;
     st.Auto_Size_Columns = false;
     Set_Identity(st);
-    Load_Language(st.Language_Dir, st.Language_Name);
+    Load_Language(st.Language_Dirs(), st.Language_Name);
     Restore_Active_Configuration(st);
     Set_Files(st);
     st.Row_Clipboard.clear();

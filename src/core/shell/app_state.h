@@ -27,6 +27,13 @@ struct App_State {
     std::filesystem::path Master_Dir;   // App_Dir/MASTER
     std::filesystem::path Projects_Dir; // App_Dir/PROJECTS
     std::filesystem::path Language_Dir; // App_Dir/LANGUAGE
+    /// The language files and flags shipped with an installed program
+    /// (<prefix>/share/kt30418/language); empty when there is none.
+    std::filesystem::path Shipped_Language_Dir;
+
+    /// Where language files and flags are looked for: the user's folder first,
+    /// then the shipped one.
+    std::vector<std::filesystem::path> Language_Dirs() const;
 
     // Active configuration: active exactly when Project_Dir is not empty.
     std::string Project_Name;
@@ -114,7 +121,14 @@ App_Dir_Inputs Current_App_Dir_Inputs();
 /// Resolve_App_Dir for this process; creates the per-user folder when chosen.
 std::filesystem::path Find_App_Dir();
 
-/// App_Dir and the three folders derived from it.
+/// The folder of the running program file.
+std::filesystem::path Exe_Dir();
+
+/// The shipped language folder of a program installed in `exe_dir` (a `bin`
+/// folder): <exe_dir>/../share/kt30418/language when it is a folder, else empty.
+std::filesystem::path Shipped_Language_Dir(const std::filesystem::path& exe_dir);
+
+/// App_Dir and the three folders derived from it, and the shipped language folder.
 void Set_Folders(App_State& st, const std::filesystem::path& app_dir);
 
 /// Creates MASTER, PROJECTS and LANGUAGE (one level each, in this order) when

@@ -106,17 +106,30 @@ bool Text_Table::Load_Lang_File(const std::filesystem::path& path, std::string* 
 
 void Text_Table::Load_Language(const std::filesystem::path& language_dir,
                                std::string& language_name) {
+    Load_Language(std::vector<std::filesystem::path>{language_dir}, language_name);
+}
+
+void Text_Table::Load_Language(const std::vector<std::filesystem::path>& language_dirs,
+                               std::string& language_name) {
     Load_Default_Texts();
+    const auto find = [&](const std::string& file) -> std::filesystem::path {
+        for (const std::filesystem::path& dir : language_dirs) {
+            if (Is_Language_File(dir / file)) {
+                return dir / file;
+            }
+        }
+        return {};
+    };
     if (Is_Plain_Name(language_name)) {
-        const std::filesystem::path chosen = language_dir / (language_name + ".lng");
-        if (Is_Language_File(chosen)) {
+        const std::filesystem::path chosen = find(language_name + ".lng");
+        if (!chosen.empty()) {
             Load_Lang_File(chosen);
             return;
         }
     }
     language_name = "English";
-    const std::filesystem::path english = language_dir / "English.lng";
-    if (Is_Language_File(english)) {
+    const std::filesystem::path english = find("English.lng");
+    if (!english.empty()) {
         Load_Lang_File(english);
     }
 }
@@ -135,6 +148,11 @@ Text_Table& Texts() {
 
 void Load_Language(const std::filesystem::path& language_dir, std::string& language_name) {
     Texts().Load_Language(language_dir, language_name);
+}
+
+void Load_Language(const std::vector<std::filesystem::path>& language_dirs,
+                   std::string& language_name) {
+    Texts().Load_Language(language_dirs, language_name);
 }
 
 } // namespace kt

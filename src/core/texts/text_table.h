@@ -30,6 +30,10 @@ public:
     /// otherwise `language_name` becomes "English" and English.lng is applied
     /// when present.
     void Load_Language(const std::filesystem::path& language_dir, std::string& language_name);
+    /// The same over several folders (the user's first, then the shipped one):
+    /// each file is taken from the first folder that has it.
+    void Load_Language(const std::vector<std::filesystem::path>& language_dirs,
+                       std::string& language_name);
 
     /// The text at `index`; an empty text outside 0..Size()-1.
     const std::string& Text(int index) const;
@@ -49,5 +53,7 @@ inline const std::string& Txt(int index) {
 
 /// `Load_Language` on the process-wide table.
 void Load_Language(const std::filesystem::path& language_dir, std::string& language_name);
+void Load_Language(const std::vector<std::filesystem::path>& language_dirs,
+                   std::string& language_name);
 
 } // namespace kt

@@ -173,7 +173,7 @@ bool TFSoftOptions::FormShow() {
 }
 
 void TFSoftOptions::Create_Lang_List() {
-    SL_Languages = kt::Create_Lang_List(App().Language_Dir);
+    SL_Languages = kt::Create_Lang_List(App().Language_Dirs());
     list_built_ = true;
     Show_Page = 1;
     Update_Lang_Page(1);
@@ -200,7 +200,7 @@ void TFSoftOptions::Update_Lang_Page(int page) {
         }
         const std::string& name = p.Names[static_cast<std::size_t>(k)];
         L_L[k]->setText(To_QString(name));
-        const auto flag = Flag_Picture(App().Language_Dir, name);
+        const auto flag = Flag_Picture(App().Language_Dirs(), name);
         QPixmap pm;
         if (!flag.empty() && pm.load(From_Path(flag))) {
             I_L[k]->setPixmap(pm);
@@ -235,7 +235,7 @@ void TFSoftOptions::LangClick(int slot) {
     Language_In_Use = name;
     const std::string kept = App().Language_Name;
     App().Language_Name = name;
-    kt::Load_Language(App().Language_Dir, App().Language_Name);
+    kt::Load_Language(App().Language_Dirs(), App().Language_Name);
     App().Language_Name = kept;
     if (Change_Language) {
         Change_Language();

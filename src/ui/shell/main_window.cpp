@@ -131,7 +131,7 @@ void TFTrelvaneFirmWare::FormCreate() {
     TF_Base_Dialog::Set_Default_SW_Code(To_QString(st.SW_Code));
 
     // 7. The language.
-    kt::Load_Language(st.Language_Dir, st.Language_Name);
+    kt::Load_Language(st.Language_Dirs(), st.Language_Name);
 
     // 8. The active configuration (a deleted folder leaves none active but
     // keeps the name for the next save).

@@ -113,4 +113,18 @@ TEST(Update_Command, UpdaterIsLookedForInAppDirThenBesideTheProgram) {
     EXPECT_EQ(kt::Updater_Program_Path(app.path(), exe.path()), in_app);
 }
 
+TEST(Update_Command, InstalledUpdaterIsTheHelperOfThePrefix) {
+    kt::test::Temp_Dir app;
+    kt::test::Temp_Dir prefix;
+    const auto bin = prefix.path() / "bin";
+    const auto helper = prefix.path() / "libexec" / "kt30418" / kt::Updater_Program_Name;
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(helper.parent_path());
+    kt::test::Write_File(helper, "x");
+    EXPECT_EQ(kt::Updater_Program_Path(app.path(), bin), helper);
+    // One beside the program (a build folder) still comes first.
+    kt::test::Write_File(bin / kt::Updater_Program_Name, "x");
+    EXPECT_EQ(kt::Updater_Program_Path(app.path(), bin), bin / kt::Updater_Program_Name);
+}
+
 } // namespace

@@ -69,5 +69,26 @@ TEST(Flag_Picture, OwnFlagThenDefaultThenNone) {
     EXPECT_EQ(Flag_Picture(dir.path(), "Italian"), dir / "Italian.bmp");
 }
 
+TEST(Language_Folders, UserFolderFirstThenShippedFolder) {
+    Temp_Dir user;
+    Temp_Dir shipped;
+    for (const char* n : {"Deutsch.lng", "English.lng", "Deutsch.bmp", "DefaultFlag.bmp"})
+        Write_File(shipped / n, "x");
+    for (const char* n : {"Deutsch.lng", "Italian.lng"})
+        Write_File(user / n, "x");
+    const std::vector<fs::path> dirs{user.path(), shipped.path()};
+
+    EXPECT_EQ(Create_Lang_List(dirs),
+              (std::vector<std::string>{"Deutsch.lng", "English.lng", "Italian.lng"}));
+    EXPECT_EQ(Flag_Picture(dirs, "Deutsch"), shipped / "Deutsch.bmp");
+    EXPECT_EQ(Flag_Picture(dirs, "Italian"), shipped / "DefaultFlag.bmp");
+    // A flag of the language's own comes before the default of any folder.
+    Write_File(user / "Italian.bmp", "x");
+    Write_File(user / "Deutsch.bmp", "x");
+    EXPECT_EQ(Flag_Picture(dirs, "Italian"), user / "Italian.bmp");
+    EXPECT_EQ(Flag_Picture(dirs, "Deutsch"), user / "Deutsch.bmp");
+    EXPECT_TRUE(Flag_Picture(std::vector<fs::path>{}, "Deutsch").empty());
+}
+
 } // namespace
 } // namespace kt

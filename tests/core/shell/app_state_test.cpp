@@ -280,6 +280,23 @@ TEST(App_Dir, EnvironmentOverrideAndProgramFolder) {
     EXPECT_EQ(in.Exe_Dir, fs::read_symlink("/proc/self/exe").parent_path());
 }
 
+TEST(App_Dir, ShippedLanguageFolderOfAnInstalledProgram) {
+    Temp_Dir prefix;
+    const fs::path bin = prefix / "bin";
+    const fs::path shipped = prefix / "share" / "kt30418" / "language";
+    fs::create_directories(bin);
+    EXPECT_EQ(kt::Shipped_Language_Dir(bin), fs::path());
+    fs::create_directories(shipped);
+    EXPECT_EQ(kt::Shipped_Language_Dir(bin), shipped);
+    EXPECT_EQ(kt::Shipped_Language_Dir(fs::path()), fs::path());
+
+    kt::App_State s;
+    s.Language_Dir = prefix / "user" / "LANGUAGE";
+    EXPECT_EQ(s.Language_Dirs(), std::vector<fs::path>{s.Language_Dir});
+    s.Shipped_Language_Dir = shipped;
+    EXPECT_EQ(s.Language_Dirs(), (std::vector<fs::path>{s.Language_Dir, shipped}));
+}
+
 TEST(App_Dir, FoldersAreCreatedOneLevelOnly) {
     Temp_Dir tmp;
     kt::App_State s;

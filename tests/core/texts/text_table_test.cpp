@@ -144,6 +144,42 @@ TEST(Load_Language, ChoosesTheFileOrFallsBackToEnglish) {
     }
 }
 
+TEST(Load_Language, TakesEachFileFromTheFirstFolderThatHasIt) {
+    Temp_Dir user;
+    Temp_Dir shipped;
+    Write_File(shipped / "Deutsch.lng", "STR13 = Optionen\nSTR18 = Fehler");
+    Write_File(shipped / "English.lng", "STR18 = shipped English");
+    const std::vector<fs::path> dirs{user.path(), shipped.path()};
+    struct Case {
+        std::string name;
+        std::string expected_name;
+        std::string expected_13;
+        std::string expected_18;
+    };
+    const Case before[] = {
+        {"Deutsch", "Deutsch", "Optionen", "Fehler"},
+        {"Italiano", "English", "Options", "shipped English"},
+    };
+    const Case after[] = {
+        // the user's own copy wins over the shipped one (no merging of the two)
+        {"Deutsch", "Deutsch", "Options", "Eigener Fehler"},
+        {"Italiano", "English", "Options", "user English"},
+    };
+    for (const auto* cases : {before, after}) {
+        for (int i = 0; i < 2; ++i) {
+            const Case& c = cases[i];
+            Text_Table t;
+            std::string name = c.name;
+            t.Load_Language(dirs, name);
+            EXPECT_EQ(name, c.expected_name) << c.name;
+            EXPECT_EQ(t.Text(13), c.expected_13) << c.name;
+            EXPECT_EQ(t.Text(18), c.expected_18) << c.name;
+        }
+        Write_File(user / "Deutsch.lng", "STR18 = Eigener Fehler");
+        Write_File(user / "English.lng", "STR18 = user English");
+    }
+}
+
 TEST(Load_Language, WorksOnTheProcessWideTable) {
     Temp_Dir tmp;
     Write_File(tmp / "Deutsch.lng", "STR13 = Optionen");
