@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev libcurl4-openssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tftpd-hpa iproute2 iputils-ping
-  xvfb xauth groff-base
+  xvfb xauth groff-base desktop-file-utils file
 )
 # Node.js and npm run the BACnet/IP test device (tests/bacnet_device). A Node.js
 # that is already installed (with its npm) is kept.

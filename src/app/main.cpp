@@ -4,6 +4,7 @@
 #include "common/messages.h"
 #include "common/ui_text.h"
 #include "options/about.h"
+#include "options/version_check.h"
 #include "shell/example_configuration.h"
 #include "shell/main_window.h"
 
@@ -12,6 +13,10 @@
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -35,9 +40,41 @@ private:
     bool done_ = false;
 };
 
+/// --help and --version are answered before any window (and without a display).
+/// Returns the exit status when one of them was given.
+std::optional<int> Answer_Command_Line(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kt30418 %s\n", kt::Program_Version);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf(
+                "Usage: kt30418 [--help | --version]\n"
+                "\n"
+                "The KT30418 configurator: the desktop program that creates the configurations\n"
+                "of the BACnet master / Modbus slave converter and sends them to the device.\n"
+                "It takes no other arguments: configurations, language and settings are\n"
+                "chosen in its windows.\n"
+                "\n"
+                "  --help     show this text and exit\n"
+                "  --version  show the version and exit\n"
+                "\n"
+                "Its folder (settings Trelvan.xml, PROJECTS, LANGUAGE, MASTER) is the folder of\n"
+                "the program when writable, else $XDG_DATA_HOME/kt30418 (~/.local/share/kt30418);\n"
+                "KT30418_APP_DIR names another. The command-line tool is kt30418-cli.\n");
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = Answer_Command_Line(argc, argv)) {
+        return *status;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KT30418 Configurator"));
     QApplication::setWindowIcon(QIcon(kt::ui::Draw_Logo(64)));

@@ -2,6 +2,7 @@
 
 #include "common/convert.h"
 #include "common/text.h"
+#include "options/version_check.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -259,6 +260,20 @@ bool Run(const Request& r, Transfer& transfer, std::ostream& out) {
 }
 
 int Main(const std::vector<std::string>& args, const char* port_env, std::ostream& out) {
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "TCP_30418_Update " << Program_Version << std::endl;
+        return 0;
+    }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << "usage: TCP_30418_Update <address> <boot port> FW|NO FR|NO PW|NO PR|NO "
+               "<bank type> \"<firmware image>\" \"<images folder>\"\n"
+               "Sends the firmware and the configuration images to a device (started by the "
+               "configurator's \"Update Device\").\n"
+               "Exit status: 0 every step succeeded, 1 the update failed, 2 the command line "
+               "is not accepted.\n"
+            << std::flush;
+        return 0;
+    }
     std::string error;
     const auto request = Parse_Arguments(args, error);
     if (!request) {

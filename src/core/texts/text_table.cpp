@@ -3,7 +3,9 @@
 #include "common/convert.h"
 #include "common/text.h"
 
+#include <optional>
 #include <system_error>
+#include <utility>
 
 namespace kt {
 
@@ -17,6 +19,11 @@ const unsigned char Builtin_Lng[] = {
 constexpr std::string_view Pilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
 constexpr std::string_view Comment_Mark = "/#/";
 const std::string Empty_Text;
+
+std::vector<std::string> Builtin_Lines() {
+    const std::string_view bytes(reinterpret_cast<const char*>(Builtin_Lng), sizeof(Builtin_Lng));
+    return Split_Lines(Decode_Text(bytes));
+}
 
 /// A language name that names a file inside the language folder: no folder
 /// separators, so a stored name can never lead the loader elsewhere.
@@ -36,18 +43,19 @@ void Text_Table::Load_Default_Texts() {
     static const std::vector<std::string> builtin = [] {
         Text_Table table;
         table.texts_.assign(Text_Count, " ");
-        const std::string_view bytes(reinterpret_cast<const char*>(Builtin_Lng),
-                                     sizeof(Builtin_Lng));
-        table.Apply_Lang_Lines(Split_Lines(Decode_Text(bytes)));
+        table.Apply_Lang_Lines(Builtin_Lines());
         return std::move(table.texts_);
     }();
     texts_ = builtin;
 }
 
-bool Text_Table::Apply_Lang_Line(std::string_view line) {
+namespace {
+
+/// The index and text of a language-file line; nothing when the line is ignored.
+std::optional<std::pair<int, std::string>> Parse_Lang_Line(std::string_view line) {
     const std::string s = Trim(line);
     if (s.compare(0, 3, "STR") != 0) {
-        return false;
+        return std::nullopt;
     }
     // The index lies between "STR" and the character just before the first
     // "=": "STR18 = x" gives "18", and "STR12=x" gives "1".
@@ -64,16 +72,16 @@ bool Text_Table::Apply_Lang_Line(std::string_view line) {
     }
     const auto index = Try_Str_To_Int(Trim_View(index_text));
     if (!index || *index < 0 || *index >= Text_Count) {
-        return false;
+        return std::nullopt;
     }
     std::string t = Trim(std::string_view(s).substr(eq + 1));
     if (t.empty()) {
-        return false;
+        return std::nullopt;
     }
     if (const std::size_t c = t.find(Comment_Mark); c != std::string::npos) {
         t = Trim(std::string_view(t).substr(0, c));
         if (t.empty()) {
-            return false;
+            return std::nullopt;
         }
     }
     if (t.compare(0, Pilcrow.size(), Pilcrow) == 0) {
@@ -82,10 +90,20 @@ bool Text_Table::Apply_Lang_Line(std::string_view line) {
     if (const std::size_t p = t.find(Pilcrow); p != std::string::npos) {
         t.erase(p);
     }
+    return std::make_pair(*index, std::move(t));
+}
+
+} // namespace
+
+bool Text_Table::Apply_Lang_Line(std::string_view line) {
+    auto entry = Parse_Lang_Line(line);
+    if (!entry) {
+        return false;
+    }
     if (static_cast<int>(texts_.size()) < Text_Count) {
         texts_.resize(Text_Count, " ");
     }
-    texts_[static_cast<std::size_t>(*index)] = std::move(t);
+    texts_[static_cast<std::size_t>(entry->first)] = std::move(entry->second);
     return true;
 }
 
@@ -139,6 +157,47 @@ const std::string& Text_Table::Text(int index) const {
         return Empty_Text;
     }
     return texts_[static_cast<std::size_t>(index)];
+}
+
+const std::vector<int>& Builtin_Text_Indexes() {
+    static const std::vector<int> indexes = [] {
+        std::vector<bool> used(Text_Count, false);
+        for (const std::string& line : Builtin_Lines()) {
+            if (const auto entry = Parse_Lang_Line(line)) {
+                used[static_cast<std::size_t>(entry->first)] = true;
+            }
+        }
+        std::vector<int> list;
+        for (int i = 0; i < Text_Count; ++i) {
+            if (used[static_cast<std::size_t>(i)]) {
+                list.push_back(i);
+            }
+        }
+        return list;
+    }();
+    return indexes;
+}
+
+std::string English_Template() {
+    Text_Table table;
+    table.Load_Default_Texts();
+    // The byte order mark tells editors (and the loader) that the file is UTF-8.
+    std::string out = "\xEF\xBB\xBF";
+    out += "/#/ English texts of the KT30418 configurator: the template for translations.\n"
+           "/#/ Made by the build from the built-in texts; do not edit, copy it instead.\n"
+           "/#/ One text per line: STR<index> = <text>. Translate the text after \"=\" only.\n"
+           "/#/ A text whose leading or trailing blanks matter stands between two pilcrows\n"
+           "/#/ (\xC2\xB6); keep them. Save the copy as <Language>.lng (UTF-8) in the\n"
+           "/#/ LANGUAGE folder, with a flag picture <Language>.bmp beside it.\n";
+    for (const int i : Builtin_Text_Indexes()) {
+        const std::string& text = table.Text(i);
+        const bool blanks = text.empty() || text.front() == ' ' || text.back() == ' ' ||
+                            text.front() == '\t' || text.back() == '\t';
+        out += "STR" + std::to_string(i) + " = ";
+        out += blanks ? std::string(Pilcrow) + text + std::string(Pilcrow) : text;
+        out += "\n";
+    }
+    return out;
 }
 
 Text_Table& Texts() {

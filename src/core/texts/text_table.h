@@ -43,6 +43,15 @@ private:
     std::vector<std::string> texts_;
 };
 
+/// The indexes that the built-in table gives a text of its own (every other
+/// index holds a single blank), in increasing order.
+const std::vector<int>& Builtin_Text_Indexes();
+
+/// The translators' template: a language file (UTF-8) with one line
+/// "STR<index> = <text>" for every built-in index, written so that loading it
+/// gives exactly the built-in texts.
+std::string English_Template();
+
 /// The table of this process, created empty at start.
 Text_Table& Texts();
 

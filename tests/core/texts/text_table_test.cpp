@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -12,6 +13,7 @@
 namespace fs = std::filesystem;
 using kt::Text_Table;
 using kt::test::Fixture;
+using kt::test::Read_File;
 using kt::test::Temp_Dir;
 using kt::test::Write_File;
 
@@ -254,3 +256,37 @@ TEST(Builtin_Texts, NoEntryIsEmptyAndEveryBlockEndsInBlanks) {
 }
 
 } // namespace
+
+TEST(English_Template, LoadingItGivesExactlyTheBuiltinTable) {
+    const Text_Table builtin = Defaults();
+    Temp_Dir tmp;
+    Write_File(tmp / "English.lng", kt::English_Template());
+
+    // Over a table where every entry holds a mark: the template replaces exactly
+    // the built-in indexes, and every other index is a single blank built in.
+    Text_Table t;
+    for (int i = 0; i < kt::Text_Count; ++i) {
+        ASSERT_TRUE(t.Apply_Lang_Line("STR" + std::to_string(i) + " = @@"));
+    }
+    ASSERT_TRUE(t.Load_Lang_File(tmp / "English.lng"));
+    const std::vector<int>& used = kt::Builtin_Text_Indexes();
+    for (int i = 0; i < kt::Text_Count; ++i) {
+        if (std::binary_search(used.begin(), used.end(), i)) {
+            EXPECT_EQ(t.Text(i), builtin.Text(i)) << i;
+        } else {
+            EXPECT_EQ(t.Text(i), "@@") << i;
+            EXPECT_EQ(builtin.Text(i), " ") << i;
+        }
+    }
+
+    // Over a translation it brings back every English text.
+    Text_Table german = Defaults();
+    german.Apply_Lang_Lines({"STR13 = Optionen", "STR9 = " + P + "Keine Konfiguration " + P});
+    ASSERT_TRUE(german.Load_Lang_File(tmp / "English.lng"));
+    EXPECT_EQ(All(german), All(builtin));
+    // Texts whose blanks matter are quoted; the others are not.
+    const std::string text = Read_File(tmp / "English.lng");
+    EXPECT_NE(text.find("\nSTR9 = " + P + "None Configuration Opened " + P + "\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\nSTR13 = Options\n"), std::string::npos);
+}
