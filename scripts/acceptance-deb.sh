@@ -43,6 +43,10 @@ prepare_root() { # NAME: a fresh copy of the base root, ready for chroot
   mount -t proc proc "$r/proc" && mounted+=("$r/proc")
   mount --bind /dev "$r/dev" && mounted+=("$r/dev")
   mount --bind /dev/pts "$r/dev/pts" && mounted+=("$r/dev/pts")
+  # Downloaded packages are kept between the roots and the runs.
+  mkdir -p "$top/apt-archives/partial"
+  mount --bind "$top/apt-archives" "$r/var/cache/apt/archives" &&
+    mounted+=("$r/var/cache/apt/archives")
 }
 in_root() { # NAME COMMAND...
   local r=$top/$1

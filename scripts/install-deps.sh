@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package needed to build, run and test the configurator.
 # Idempotent: does nothing (and prints nothing) when all packages are present.
+# With --package: only what building the Debian package needs (no test device).
 set -euo pipefail
+package_only=
+[ "${1:-}" = --package ] && package_only=1
 
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -13,7 +16,7 @@ packages=(
 )
 # Node.js and npm run the BACnet/IP test device (tests/bacnet_device). A Node.js
 # that is already installed (with its npm) is kept.
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+if [ -z "$package_only" ] && { ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; }; then
   packages+=(nodejs npm)
 fi
 
@@ -37,8 +40,8 @@ fi
 # The test device's npm packages, exactly as pinned in its package-lock.json, into
 # tests/bacnet_device/node_modules (ignored by git and the build).
 device_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/bacnet_device"
-if [ ! -f "$device_dir/node_modules/.package-lock.json" ] ||
-   [ "$device_dir/package-lock.json" -nt "$device_dir/node_modules/.package-lock.json" ]; then
+if [ -z "$package_only" ] && { [ ! -f "$device_dir/node_modules/.package-lock.json" ] ||
+   [ "$device_dir/package-lock.json" -nt "$device_dir/node_modules/.package-lock.json" ]; }; then
   echo "Installing the test device's npm packages"
   (cd "$device_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi

@@ -5,7 +5,7 @@
 # Usage: scripts/package-deb.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --package
 build=${1:-build-deb}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DKT_BUILD_TESTS=OFF -DKT_BUILD_BENCH=OFF >/dev/null
