@@ -37,6 +37,11 @@ cleanup() {
 trap cleanup EXIT
 prepare_root() { # NAME: a fresh copy of the base root, ready for chroot
   local r=$top/$1
+  # Never remove a root that still has something mounted in it (e.g. /dev).
+  if grep -q " $r/" /proc/mounts; then
+    echo "acceptance-deb.sh: $r still has mounts; unmount them first" >&2
+    exit 1
+  fi
   rm -rf "$r"
   cp -a "$top/base" "$r"
   cp /etc/resolv.conf "$r/etc/resolv.conf"
