@@ -8,12 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QLabel>
+
 #include <fstream>
+#include <memory>
 
 #include "common/recording_messages.h"
 #include "common/ui_text.h"
 #include "family/can/can_windows.h"
 #include "family/knx/knx_window.h"
+#include "family/modbus_master/modbus_master_windows.h"
 #include "family/snmp/snmp_trap.h"
 #include "family/snmp/snmp_window.h"
 #include "grid/grid_model.h"
@@ -88,6 +92,39 @@ private slots:
         QCOMPARE(rx.Model(0)->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  Txt_Q(1034));
         QCOMPARE(rx.Grid(0)->columnWidth(13), 185);
+    }
+
+    void every_text_a_window_shows_is_a_real_text() {
+        std::vector<std::unique_ptr<TF_Table_Window>> windows;
+        for (const Window_Decl* d : {&Modbus_Master_Window(), &Modbus_TCP_Master_Window(),
+                                     &KNX_Access_Window(), &Receive_CAN_Window(),
+                                     &Transmit_CAN_Window()}) {
+            windows.push_back(std::make_unique<TF_Table_Window>(*d));
+        }
+        windows.push_back(std::make_unique<TFSNMP_Trap_Access>());
+        for (const auto& w : windows) {
+            const QString name = w->objectName();
+            QVERIFY2(!w->windowTitle().trimmed().isEmpty(), qPrintable(name));
+            QVERIFY2(!w->L_SW_Desc->text().trimmed().isEmpty(), qPrintable(name));
+            for (QPushButton* b : w->P_Button->findChildren<QPushButton*>()) {
+                QVERIFY2(!b->text().trimmed().isEmpty(), qPrintable(name + b->objectName()));
+            }
+            for (int g = 0; g < w->Grid_Count(); ++g) {
+                QVERIFY2(!w->Grid(g)->Row_Number_Header().trimmed().isEmpty(), qPrintable(name));
+                if (w->PageControl1) {
+                    QVERIFY2(!w->PageControl1->tabText(g).trimmed().isEmpty(), qPrintable(name));
+                }
+                const Grid_Model* m = w->Model(g);
+                for (int c : m->Visible_Columns()) {
+                    QVERIFY2(!m->Column(c).Header.trimmed().isEmpty(),
+                             qPrintable(name + " column " + QString::number(c)));
+                    if (m->Column(c).Hint_Text >= 0) {
+                        QVERIFY2(!m->Column(c).Hint.trimmed().isEmpty(),
+                                 qPrintable(name + " hint " + QString::number(c)));
+                    }
+                }
+            }
+        }
     }
 
     void snmp_numbers_only_enabled_rows() {
