@@ -11,4 +11,8 @@
     COMMAND(import_ede)                                                                            \
     COMMAND(discover)                                                                              \
     COMMAND(read_objects)                                                                          \
+    COMMAND(mib)                                                                                   \
+    COMMAND(eds)                                                                                   \
+    COMMAND(gsd)                                                                                   \
+    COMMAND(profinet_name)                                                                         \
     COMMAND(texts)

@@ -4,6 +4,8 @@
 #include "common/busy_wait.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
+#include "description_files/description_steps.h"
+#include "description_files/tf_profinet_file_name.h"
 #include "image_compiler/bank_compiler.h"
 #include "options/about.h"
 #include "options/links.h"
@@ -483,9 +485,32 @@ void TFTrelvaneFirmWare::Btn_Click(QAbstractButton* button) {
     if (button == Btn_CAN_Rec_Info || button == Btn_CAN_Send_Info) {
         return;
     }
-    if (button == Btn_CANopen_EDS || button == Btn_PROFIBUS_GSD || button == Btn_PROFINET_XML ||
-        button == Btn_SNMP_MIB) {
-        Not_Available(static_cast<QPushButton*>(button)->text());
+    if (button == Btn_CANopen_EDS) {
+        Build_EDS_File();
+    } else if (button == Btn_PROFIBUS_GSD) {
+        PROFIBUS_GSD_Step(this);
+    } else if (button == Btn_PROFINET_XML) {
+        PROFINET_XML();
+    } else if (button == Btn_SNMP_MIB) {
+        SNMP_MIB_Step(this);
+    }
+}
+
+void TFTrelvaneFirmWare::Build_EDS_File() {
+    kt::ui::Build_EDS_File(this);
+}
+
+void TFTrelvaneFirmWare::PROFINET_XML() {
+    const std::optional<int> result = Windows.Show(Window_Kind::TFProfinetFileName);
+    if (!result) {
+        Not_Available(Window_Design_Caption(Window_Kind::TFProfinetFileName));
+        return;
+    }
+    if (*result == QDialog::Accepted) {
+        if (auto* names = qobject_cast<TFProfinetFileName*>(
+                Windows.Window(Window_Kind::TFProfinetFileName))) {
+            PROFINET_XML_File_Step(this, names->Name_File_XML);
+        }
     }
 }
 

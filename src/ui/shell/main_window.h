@@ -44,6 +44,10 @@ public:
     bool Create_New_Project();
     bool Open_Project();
     void Update_Device();
+    /// Hidden steps of other models: the EDS file of the CANopen tables, and the
+    /// PROFINET file name followed by its file step.
+    void Build_EDS_File();
+    void PROFINET_XML();
     void Change_Language();
     void Set_Files();
     /// Writes Trelvan.xml; false (after telling the user) when it cannot.

@@ -15,6 +15,7 @@
 #include "bacnet_access/tf_import_ede_file.h"
 #include "common/ui_text.h"
 #include "comm_settings/tf_par_gen.h"
+#include "description_files/tf_profinet_file_name.h"
 #include "device_update/tf_boot_tcp.h"
 #include "family/can/can_windows.h"
 #include "family/canopen/canopen_windows.h"
@@ -91,6 +92,7 @@ const Window_List& Program_Windows() {
         {K::TFTransmitNMEA, Create_Table_Window<Transmit_NMEA_Window>},
         {K::TFReceiveJ1939, Create_Table_Window<Receive_J1939_Window>},
         {K::TFTransmitJ1939, Create_Table_Window<Transmit_J1939_Window>},
+        {K::TFProfinetFileName, Create<TFProfinetFileName>, Keep_Start_Language},
         {K::TFImportEDEFile, Create<TFImportEDEFile>, Keep_Start_Language},
         {K::TFKNXAccess, Create_Table_Window<KNX_Access_Window>},
         {K::TFReceiveCAN, Create_Table_Window<Receive_CAN_Window>},

@@ -5,6 +5,8 @@
 #include "common/busy_wait.h"
 #include "common/recording_messages.h"
 #include "common/ui_text.h"
+#include "description_files/description_steps.h"
+#include "description_files/tf_profinet_file_name.h"
 #include "options/links.h"
 #include "options/soft_options.h"
 #include "projects/new_project.h"
@@ -592,6 +594,7 @@ private slots:
         reg.Set(Window_Kind::TFParGen, Fake_Entry(Window_Kind::TFParGen, log));
         reg.Set(Window_Kind::TFKNXAccess, Fake_Entry(Window_Kind::TFKNXAccess, log));
         reg.Remove(Window_Kind::TFSNMP_Trap_Access);
+        reg.Remove(Window_Kind::TFProfinetFileName);
         fs::create_directories(Projects() / "P");
         Write(Settings(), Trelvan("P"));
         TFTrelvaneFirmWare w(reg.List());
@@ -604,10 +607,45 @@ private slots:
         QVERIFY(messages.Messages.empty());
         // A window that is not built says so and nothing breaks.
         w.Btn_Click(w.Btn_SNMP_Trap);
-        w.Btn_Click(w.Btn_SNMP_MIB);
+        w.Btn_Click(w.Btn_PROFINET_XML);
         QCOMPARE(messages.Texts(Message_Kind::Information).size(), 2);
         QVERIFY(messages.Texts(Message_Kind::Information)[0].contains(
             QStringLiteral("Set SNMP Trap Access")));
+    }
+
+    void description_file_steps_run_from_their_hidden_buttons() {
+        Recording_Messages messages;
+        std::vector<Save_Request> asked;
+        const Save_Chooser previous = Choose_Save_File();
+        Choose_Save_File() = [&asked](QWidget*, const Save_Request& r) {
+            asked.push_back(r);
+            return QString(); // cancelled
+        };
+        fs::create_directories(Projects() / "P");
+        Write(Settings(), Trelvan("P"));
+        TFTrelvaneFirmWare w;
+        w.Btn_Click(w.Btn_SNMP_MIB);
+        w.Btn_Click(w.Btn_CANopen_EDS);
+        w.Btn_Click(w.Btn_PROFIBUS_GSD); // no ParGen.xml yet
+        auto* names =
+            qobject_cast<TFProfinetFileName*>(w.Windows.Window(Window_Kind::TFProfinetFileName));
+        QVERIFY(names);
+        When_Modal(names, [names] {
+            names->E_XML_User->setText(QStringLiteral("Gateway"));
+            names->Btn_OK->click();
+        });
+        w.Btn_Click(w.Btn_PROFINET_XML);
+        Choose_Save_File() = previous;
+
+        QCOMPARE(asked.size(), std::size_t(3));
+        QCOMPARE(asked[0].Filter, QStringLiteral("Management Information Base (*.mib)"));
+        QCOMPARE(asked[1].Filter, QStringLiteral("Electronic Data Sheet (*.eds)"));
+        QCOMPARE(asked[2].Proposed_Name, QString::fromStdString(names->Name_File_XML));
+        QVERIFY(asked[2].Proposed_Name.startsWith(QStringLiteral("GSDML-V2.25-Norlek-_Gateway-")));
+        for (const Save_Request& r : asked) {
+            QCOMPARE(r.Start_Dir, From_Path(Projects() / "P"));
+        }
+        QCOMPARE(messages.Errors(), QStringList{Txt_Q(2404)});
     }
 
     void update_device_compiles_and_checks_the_bank_type() {
