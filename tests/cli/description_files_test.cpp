@@ -72,7 +72,7 @@ TEST(Cli_Description_Files, Errors_Of_The_Steps_Give_Status_1_And_Write_Nothing)
         {{"gsd", dir.path().string(), (dir / "o.gsd").string()},
          "gsd: Error! Please set the Set Communication Parameter before to create the GSD file\n"},
         {{"mib", dir.path().string(), (dir / "o.gsd").string()},
-         "has no element SNMP_Trap_Write"},
+         "the element \"SNMP_Trap_Write\" is missing"},
         {{"eds", Project, (dir / "o.gsd").string(), "--maker", (dir / "bad.conf").string()},
          "line 2: unknown key \"vendor\""},
         {{"mib", Project, (dir / "no folder" / "o.gsd").string()}, "Cannot write the file "},

@@ -15,6 +15,11 @@ std::function<QDate()>& TFProfinetFileName::Today() {
     return today;
 }
 
+void TFProfinetFileName::Remember_Start_Date() {
+    const QDate start = Today()();
+    Today() = [start] { return start; };
+}
+
 TFProfinetFileName::TFProfinetFileName(QWidget* parent) : TF_Base_Dialog(parent) {
     setObjectName(QStringLiteral("TFProfinetFileName"));
     auto label = [this](const char* name, int left, int top) {

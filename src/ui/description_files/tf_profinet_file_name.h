@@ -23,6 +23,9 @@ public:
 
     /// Today's date as the window reads it at creation; tests replace it.
     static std::function<QDate()>& Today();
+    /// Pins Today() to the date it gives now: the program calls it at start, so
+    /// that a window built later in the run still shows the start date.
+    static void Remember_Start_Date();
 
     /// Composes Name_File_XML from the user part and closes with OK.
     void Btn_OK_Click();

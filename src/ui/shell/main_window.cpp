@@ -145,6 +145,10 @@ void TFTrelvaneFirmWare::FormCreate() {
 
     // 10. The row clipboard.
     st.Row_Clipboard.clear();
+
+    // The PROFINET file name carries the date of the program's start, also when
+    // its window is first built later in the run.
+    TFProfinetFileName::Remember_Start_Date();
 }
 
 void TFTrelvaneFirmWare::Build_Controls() {

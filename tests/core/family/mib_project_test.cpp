@@ -59,8 +59,8 @@ TEST_F(Mib_Project, Files_That_Cannot_Give_Entries_Are_Refused) {
         std::string Message_Part; // empty: accepted
     };
     const Case cases[] = {
-        {"<SNMP_Trap><SNMP_Trap_Read/></SNMP_Trap>", " has no element SNMP_Trap_Write"},
-        {"<SNMP_Trap><SNMP_Trap_Write/></SNMP_Trap>", " has no element SNMP_Trap_Read"},
+        {"<SNMP_Trap><SNMP_Trap_Read/></SNMP_Trap>", "the element \"SNMP_Trap_Write\" is missing"},
+        {"<SNMP_Trap><SNMP_Trap_Write/></SNMP_Trap>", "the element \"SNMP_Trap_Read\" is missing"},
         {"<SNMP_Trap><SNMP_Trap_Read>", "SNMP_Trap.xml"},
         {"<SNMP_Trap><SNMP_Trap_Read/><SNMP_Trap_Write>" + rows(257) + "</SNMP_Trap_Write></SNMP_Trap>",
          ", SNMP_Trap_Write: more than 256 enabled rows"},

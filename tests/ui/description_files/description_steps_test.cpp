@@ -134,7 +134,7 @@ private slots:
         Recording_Messages messages;
         kt::ui::SNMP_MIB_Step(nullptr);
         QCOMPARE(messages.Errors().size(), 1);
-        QVERIFY(messages.Errors()[0].contains(QStringLiteral("has no element SNMP_Trap_Write")));
+        QVERIFY(messages.Errors()[0].contains(QStringLiteral("the element \"SNMP_Trap_Write\" is missing")));
         QVERIFY(!fs::exists(out_ / "x.mib"));
     }
 

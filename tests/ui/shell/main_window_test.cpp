@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -563,18 +564,36 @@ private slots:
         for (const K kind : kinds) {
             reg.Set(kind, Fake_Entry(kind, log));
         }
+        reg.Set(K::TFProfinetFileName, Fake_Entry(K::TFProfinetFileName, log));
+        // The description-file steps ask for their file; the stand-in cancels.
+        std::vector<QString> asked;
+        const Save_Chooser previous = Choose_Save_File();
+        Choose_Save_File() = [&asked](QWidget*, const Save_Request& r) {
+            asked.push_back(r.Filter);
+            return QString();
+        };
         fs::create_directories(Projects() / "P");
+        Write(Projects() / "P" / "ParGen.xml", "<Par_Gen/>");
         Write(Settings(), Trelvan("P"));
         TFTrelvaneFirmWare w(reg.List());
         for (const auto& [action, button] : w.Other_Model_Steps) {
             action->trigger();
         }
-        // The sixteen table windows, each once, in the order of the menu.
+        Choose_Save_File() = previous;
+        fs::remove(Projects() / "P" / "ParGen.xml");
+        // The sixteen table windows and the PROFINET name, each once, in the
+        // order of the menu.
         std::vector<K> shown;
         for (const auto& [kind, bank_type] : log.Shown) {
             shown.push_back(kind);
         }
-        QCOMPARE(shown, kinds);
+        std::vector<K> expected = kinds;
+        expected.insert(std::find(expected.begin(), expected.end(), K::TFSNMP_Trap_Access),
+                        K::TFProfinetFileName);
+        QCOMPARE(shown, expected);
+        QCOMPARE(asked, (std::vector<QString>{QStringLiteral("Electronic Data Sheet (*.eds)"),
+                                              QStringLiteral("Generic Station Description (*.gsd)"),
+                                              QStringLiteral("Management Information Base (*.mib)")}));
         QVERIFY(messages.Texts(Message_Kind::Error).isEmpty());
         // And the program's own list builds every one of them.
         Windows_With real;
@@ -623,6 +642,10 @@ private slots:
         };
         fs::create_directories(Projects() / "P");
         Write(Settings(), Trelvan("P"));
+        // The program starts on 5 March; its PROFINET window is first built on the 6th.
+        auto day = std::make_shared<int>(5);
+        const auto previous_today = TFProfinetFileName::Today();
+        TFProfinetFileName::Today() = [day] { return QDate(2026, 3, (*day)++); };
         TFTrelvaneFirmWare w;
         w.Btn_Click(w.Btn_SNMP_MIB);
         w.Btn_Click(w.Btn_CANopen_EDS);
@@ -630,6 +653,8 @@ private slots:
         auto* names =
             qobject_cast<TFProfinetFileName*>(w.Windows.Window(Window_Kind::TFProfinetFileName));
         QVERIFY(names);
+        TFProfinetFileName::Today() = previous_today;
+        QCOMPARE(names->L_XML_Fix2->text(), QStringLiteral("-20260305.xml"));
         When_Modal(names, [names] {
             names->E_XML_User->setText(QStringLiteral("Gateway"));
             names->Btn_OK->click();

@@ -2,43 +2,60 @@
 
 #include "common/convert.h"
 #include "common/xml.h"
+#include "family/canopen/canopen_tables.h"
 #include "texts/text_table.h"
 
 namespace kt {
 namespace {
 
-/// The table element `name` below the document's first node; a message when
-/// it is missing.
-pugi::xml_node Table(const pugi::xml_document& doc, const char* name,
-                     const std::filesystem::path& file, std::string& error) {
-    const pugi::xml_node table = First_Node(doc).child(name);
-    if (!table) {
-        error = file.string() + Txt(2415) + name;
-    }
-    return table;
-}
+using family::Raw_Row;
 
-bool Collect_Pdos(const pugi::xml_document& doc, const char* name,
-                  const std::filesystem::path& file, std::vector<Eds_Pdo>& pdos,
-                  std::string& error) {
-    const pugi::xml_node table = Table(doc, name, file, error);
-    if (!table) {
+/// The rows of both tables of a CANopen file as the file gives them; a missing
+/// file gives none. False and a message when it cannot be loaded or lacks a
+/// table element.
+bool Read_Tables(const std::filesystem::path& path, const family::File& file,
+                 std::vector<Raw_Row>& first, std::vector<Raw_Row>& second, std::string& error) {
+    pugi::xml_document doc;
+    bool missing = false;
+    if (!Load_Xml_File(path, doc, error, &missing)) {
+        if (missing) {
+            error.clear();
+            return true;
+        }
         return false;
     }
-    int row = 0;
-    for (const pugi::xml_node& r : table.children()) {
-        if (r.type() != pugi::node_element) {
-            continue;
-        }
-        ++row;
-        if (row > Eds_Max_Pdos) {
-            error = file.string() + ", " + name + Txt(2417);
+    const pugi::xml_node root = First_Node(doc);
+    std::vector<Raw_Row>* out[] = {&first, &second};
+    for (std::size_t t = 0; t < 2; ++t) {
+        const family::Table& table = file.tables[t];
+        const pugi::xml_node element = root.child(table.element.c_str());
+        if (!element) {
+            error = path.string() + Txt(2415) + table.element;
             return false;
         }
-        Eds_Pdo pdo{Str_To_Int_Def(r.attribute("COB-ID").value(), 0),
-                    Str_To_Int_Def(r.attribute("Dimension").value(), 8)};
+        *out[t] = family::Raw_Rows(table, element);
+    }
+    return true;
+}
+
+const std::string& Cell(const Raw_Row& row, int column) {
+    static const std::string empty;
+    const auto& c = row.cells[static_cast<std::size_t>(column)];
+    return c ? *c : empty;
+}
+
+bool Collect_Pdos(const std::vector<Raw_Row>& rows, const std::filesystem::path& path,
+                  const std::string& element, std::vector<Eds_Pdo>& pdos, std::string& error) {
+    using family::PDO_Col;
+    if (rows.size() > static_cast<std::size_t>(Eds_Max_Pdos)) {
+        error = path.string() + ", " + element + Txt(2417);
+        return false;
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Eds_Pdo pdo{Str_To_Int_Def(Cell(rows[i], PDO_Col::COB_ID), 0),
+                          Str_To_Int_Def(Cell(rows[i], PDO_Col::Dimension), 8)};
         if (pdo.Dimension < 0 || pdo.Dimension > 255) {
-            error = file.string() + ", " + name + Txt(2419) + std::to_string(row);
+            error = path.string() + ", " + element + Txt(2419) + std::to_string(i + 1);
             return false;
         }
         pdos.push_back(pdo);
@@ -46,44 +63,20 @@ bool Collect_Pdos(const pugi::xml_document& doc, const char* name,
     return true;
 }
 
-bool Collect_Sdo_Rows(const pugi::xml_document& doc, const char* name,
-                      const std::filesystem::path& file, std::vector<Eds_Sdo_Row>& rows,
+bool Collect_Sdo_Rows(const std::vector<Raw_Row>& rows, const std::filesystem::path& path,
+                      const std::string& element, std::vector<Eds_Sdo_Row>& out,
                       std::string& error) {
-    const pugi::xml_node table = Table(doc, name, file, error);
-    if (!table) {
-        return false;
-    }
-    int row = 0;
-    for (const pugi::xml_node& r : table.children()) {
-        if (r.type() != pugi::node_element) {
-            continue;
-        }
-        ++row;
-        const auto index = Try_Str_To_Int(r.attribute("Index").value());
-        const auto sub = Try_Str_To_Int(r.attribute("SubIndex").value());
-        const auto nbyte = Try_Str_To_Int(r.attribute("NByte").value());
+    using family::SDO_Server_Col;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto index = Try_Str_To_Int(Cell(rows[i], SDO_Server_Col::Index));
+        const auto sub = Try_Str_To_Int(Cell(rows[i], SDO_Server_Col::SubIndex));
+        const auto nbyte = Try_Str_To_Int(Cell(rows[i], SDO_Server_Col::NByte));
         if (!index || !sub || !nbyte) {
-            error = file.string() + ", " + name + Txt(2418) + std::to_string(row);
+            error = path.string() + ", " + element + Txt(2418) + std::to_string(i + 1);
             return false;
         }
-        rows.push_back(Eds_Sdo_Row{*index, *sub, *nbyte});
+        out.push_back(Eds_Sdo_Row{*index, *sub, *nbyte});
     }
-    return true;
-}
-
-/// Loads a table file; true with an empty document when it does not exist.
-bool Load(const std::filesystem::path& file, pugi::xml_document& doc, bool& found,
-          std::string& error) {
-    bool missing = false;
-    if (!Load_Xml_File(file, doc, error, &missing)) {
-        if (missing) {
-            error.clear();
-            found = false;
-            return true;
-        }
-        return false;
-    }
-    found = true;
     return true;
 }
 
@@ -92,22 +85,19 @@ bool Load(const std::filesystem::path& file, pugi::xml_document& doc, bool& foun
 std::optional<Eds_Input> Collect_Eds_Input(const std::filesystem::path& file_pdo_access,
                                            const std::filesystem::path& file_sdo_server,
                                            std::string& error) {
+    const family::File& pdo_file = family::PDO_Access_File();
+    const family::File& sdo_file = family::SDO_Server_File();
+    std::vector<Raw_Row> receive, transmit, sdo_read, sdo_write;
     Eds_Input in;
-    bool found = false;
-    pugi::xml_document pdo;
-    if (!Load(file_pdo_access, pdo, found, error)) {
-        return std::nullopt;
-    }
-    if (found && (!Collect_Pdos(pdo, "Receive_PDO", file_pdo_access, in.Receive, error) ||
-                  !Collect_Pdos(pdo, "Transmit_PDO", file_pdo_access, in.Transmit, error))) {
-        return std::nullopt;
-    }
-    pugi::xml_document sdo;
-    if (!Load(file_sdo_server, sdo, found, error)) {
-        return std::nullopt;
-    }
-    if (found && (!Collect_Sdo_Rows(sdo, "SDO_Read", file_sdo_server, in.Sdo_Read, error) ||
-                  !Collect_Sdo_Rows(sdo, "SDO_Write", file_sdo_server, in.Sdo_Write, error))) {
+    if (!Read_Tables(file_pdo_access, pdo_file, receive, transmit, error) ||
+        !Collect_Pdos(receive, file_pdo_access, pdo_file.tables[0].element, in.Receive, error) ||
+        !Collect_Pdos(transmit, file_pdo_access, pdo_file.tables[1].element, in.Transmit,
+                      error) ||
+        !Read_Tables(file_sdo_server, sdo_file, sdo_read, sdo_write, error) ||
+        !Collect_Sdo_Rows(sdo_read, file_sdo_server, sdo_file.tables[0].element, in.Sdo_Read,
+                          error) ||
+        !Collect_Sdo_Rows(sdo_write, file_sdo_server, sdo_file.tables[1].element, in.Sdo_Write,
+                          error)) {
         return std::nullopt;
     }
     return in;

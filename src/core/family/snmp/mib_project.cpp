@@ -1,31 +1,31 @@
 #include "family/snmp/mib_project.h"
 
 #include "common/text.h"
-#include "common/xml.h"
+#include "family/snmp/snmp_trap.h"
 #include "texts/text_table.h"
 
 namespace kt {
 namespace {
 
-bool Collect_Table(const pugi::xml_node& root, const char* element,
-                   const std::filesystem::path& file, std::vector<Mib_Entry>& entries,
-                   std::string& error) {
-    const pugi::xml_node table = root.child(element);
-    if (!table) {
-        error = file.string() + Txt(2415) + element;
-        return false;
-    }
-    for (const pugi::xml_node& row : table.children("row")) {
-        const pugi::xml_attribute enable = row.attribute("Enable");
-        if (!enable || Upper_Ascii(enable.value()) != "Y") {
+using family::Raw_Row;
+
+/// The entries of one table: its `row` elements whose Enable is "Y" in any letter
+/// case (a row without Enable is not taken).
+bool Collect_Table(const std::vector<Raw_Row>& rows, int enable, int type, int description,
+                   const std::filesystem::path& file, const std::string& element,
+                   std::vector<Mib_Entry>& entries, std::string& error) {
+    for (const Raw_Row& row : rows) {
+        const auto& en = row.cells[static_cast<std::size_t>(enable)];
+        if (row.name != "row" || !en || Upper_Ascii(*en) != "Y") {
             continue;
         }
         if (entries.size() == static_cast<std::size_t>(Mib_Max_Entries)) {
             error = file.string() + ", " + element + Txt(2416);
             return false;
         }
-        entries.push_back(Mib_Entry{row.attribute("Description").value(),
-                                    Upper_Ascii(row.attribute("Type").value()) == "INT"});
+        const auto& t = row.cells[static_cast<std::size_t>(type)];
+        const auto& d = row.cells[static_cast<std::size_t>(description)];
+        entries.push_back(Mib_Entry{d.value_or(""), t && Upper_Ascii(*t) == "INT"});
     }
     return true;
 }
@@ -34,19 +34,20 @@ bool Collect_Table(const pugi::xml_node& root, const char* element,
 
 std::optional<Mib_Entries> Collect_Mib_Entries(const std::filesystem::path& file_snmp_trap,
                                                std::string& error) {
-    Mib_Entries entries;
-    pugi::xml_document doc;
-    bool missing = false;
-    if (!Load_Xml_File(file_snmp_trap, doc, error, &missing)) {
-        if (missing) {
-            error.clear();
-            return entries;
-        }
+    using family::SNMP_Read_Col;
+    using family::SNMP_Write_Col;
+    family::SNMP_Raw_Tables tables;
+    if (!family::Read_SNMP_Trap_Rows(file_snmp_trap, tables, error)) {
         return std::nullopt;
     }
-    const pugi::xml_node root = First_Node(doc);
-    if (!Collect_Table(root, "SNMP_Trap_Read", file_snmp_trap, entries.Read, error) ||
-        !Collect_Table(root, "SNMP_Trap_Write", file_snmp_trap, entries.Write, error)) {
+    const family::File& file = family::SNMP_Trap_File();
+    Mib_Entries entries;
+    if (!Collect_Table(tables.read, SNMP_Read_Col::Enable, SNMP_Read_Col::Type,
+                       SNMP_Read_Col::Description, file_snmp_trap,
+                       file.tables[family::SNMP_Read_Table].element, entries.Read, error) ||
+        !Collect_Table(tables.write, SNMP_Write_Col::Enable, SNMP_Write_Col::Type,
+                       SNMP_Write_Col::Description, file_snmp_trap,
+                       file.tables[family::SNMP_Write_Table].element, entries.Write, error)) {
         return std::nullopt;
     }
     return entries;
