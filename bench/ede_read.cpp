@@ -66,7 +66,32 @@ void BM_EDE_Read_Memory(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_EDE_Read_Memory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EDE_Read_Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reader alone: one pass over the bytes giving each object's fields as views,
+// as the command-line listing uses it (no list is built). Target 400 MB/s.
+void BM_EDE_Scan_Memory(benchmark::State& state) {
+    const std::string& text = EDE_Text();
+    std::size_t objects = 0;
+    std::size_t name_bytes = 0;
+    for (auto _ : state) {
+        kt::EDE_Summary summary;
+        std::string error;
+        objects = 0;
+        const bool ok = kt::Scan_EDE_Bytes(text, summary, error, [&](const kt::EDE_Object_View& v) {
+            ++objects;
+            name_bytes += v.field[2].size();
+        });
+        if (!ok) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(name_bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_EDE_Scan_Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EDE_Load_File(benchmark::State& state) {
     const std::string& text = EDE_Text();
@@ -88,7 +113,7 @@ void BM_EDE_Load_File(benchmark::State& state) {
     std::filesystem::remove(file);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_EDE_Load_File)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EDE_Load_File)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "texts/text_table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -54,8 +55,130 @@ std::optional<std::set<std::pair<int, int>>> Parse_Only(std::string_view text) {
     return keys;
 }
 
-const char* Mark(bool b) {
-    return b ? "Y" : "N";
+/// Output gathered in a large buffer and handed on in large blocks.
+class Block_Writer {
+public:
+    Block_Writer(std::ostream& out, bool hold) : out_(out), hold_(hold) { buffer_.reserve(Block); }
+    ~Block_Writer() { Flush(); }
+    void Add(std::string_view text) {
+        buffer_.append(text);
+        if (!hold_ && buffer_.size() >= Block) {
+            Flush();
+        }
+    }
+    void Add(long long number) {
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, number);
+        buffer_.append(digits, r.ptr);
+    }
+    void Flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+    void Drop() { buffer_.clear(); }
+
+private:
+    static constexpr std::size_t Block = 1 << 16;
+    std::ostream& out_;
+    bool hold_;
+    std::string buffer_;
+};
+
+void Print_Summary(const EDE_Summary& summary, std::ostream& to) {
+    for (const std::string& line : EDE_Summary_Lines(summary)) {
+        to << line << "\n";
+    }
+}
+
+/// The marks of an object as the import window starts them, narrowed by the
+/// options.
+struct Marks {
+    const std::set<std::pair<int, int>>* only = nullptr;
+    bool no_read = false;
+    bool no_write = false;
+
+    void Apply(TBACnet_Var& v) const {
+        if (only) {
+            v.import = only->count({v.object_type, v.object_instance}) > 0;
+        }
+        v.read = v.read && !no_read;
+        v.write = v.write && !no_write;
+    }
+};
+
+/// Every --only item that the file does not list, as "TYPE:INSTANCE" texts.
+std::vector<std::string> Missing_Only(const std::set<std::pair<int, int>>& keys,
+                                      const std::set<std::pair<int, int>>& seen) {
+    std::vector<std::string> missing;
+    for (const auto& [type, instance] : keys) {
+        if (!seen.count({type, instance})) {
+            missing.push_back(std::to_string(type) + ":" + std::to_string(instance));
+        }
+    }
+    return missing;
+}
+
+/// --list: the objects of the file with their marks, read in one pass without a
+/// list, then the reader's summary.
+int List_EDE(const Options& o, const std::set<std::pair<int, int>>* only, std::ostream& out,
+             std::ostream& err) {
+    const Marks marks{only, o.no_read, o.no_write};
+    std::set<std::pair<int, int>> seen;
+    // With --only the listing waits until every item has been found.
+    Block_Writer w(out, only != nullptr);
+    w.Add("N;Import;Read;Write;Name;Object Type;Instance;Description;Commandable\n");
+    long long n = 0;
+    EDE_Summary summary;
+    std::string error;
+    const auto mark = [](bool b) { return b ? std::string_view("Y") : std::string_view("N"); };
+    const bool ok = Scan_EDE_File(o.ede_file, summary, error, [&](const EDE_Object_View& v) {
+        bool import = true;
+        if (only) {
+            import = only->count({v.object_type, v.object_instance}) > 0;
+            if (import) {
+                seen.emplace(v.object_type, v.object_instance);
+            }
+        }
+        w.Add(++n);
+        w.Add(";");
+        w.Add(mark(import));
+        w.Add(";");
+        w.Add(mark(!marks.no_read));
+        w.Add(";");
+        w.Add(mark(v.commandable && !marks.no_write));
+        w.Add(";");
+        w.Add(v.field[2]);
+        w.Add(";");
+        w.Add(v.object_type);
+        w.Add(";");
+        w.Add(v.object_instance);
+        w.Add(";");
+        w.Add(v.field[5]);
+        w.Add(";");
+        w.Add(mark(v.commandable));
+        w.Add("\n");
+    });
+    if (!ok) {
+        w.Drop();
+        err << "import-ede: " << error << "\n";
+        return Exit_Failure;
+    }
+    if (only) {
+        const std::vector<std::string> missing = Missing_Only(*only, seen);
+        if (!missing.empty()) {
+            w.Drop();
+            err << "import-ede: the file lists no object " << missing.front() << "\n";
+            return Exit_Failure;
+        }
+    }
+    w.Flush();
+    Print_Summary(summary, out);
+    out << n << " objects\n";
+    if (n == 0) {
+        err << "import-ede: the file gives no object\n";
+        return Exit_Failure;
+    }
+    return Exit_Ok;
 }
 
 int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
@@ -63,48 +186,47 @@ int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
         Texts().Load_Default_Texts();
     }
 
+    std::optional<std::set<std::pair<int, int>>> only;
+    if (o.only) {
+        only = Parse_Only(*o.only);
+        if (!only) {
+            err << "import-ede: --only expects TYPE:INSTANCE items separated by \",\"\n";
+            return Exit_Usage;
+        }
+    }
+    if (o.list) {
+        return List_EDE(o, only ? &*only : nullptr, out, err);
+    }
+
     std::vector<TBACnet_Var> list;
+    EDE_Summary summary;
     std::string error;
-    if (!Load_EDE_File(o.ede_file, list, error)) {
+    if (!Load_EDE_File(o.ede_file, list, summary, error)) {
         err << "import-ede: " << error << "\n";
+        return Exit_Failure;
+    }
+    if (list.empty()) {
+        // Nothing to import: say why instead of saving an unchanged table.
+        Print_Summary(summary, err);
+        err << "import-ede: the file gives no object; nothing was imported\n";
         return Exit_Failure;
     }
 
     // The marks: as the import window starts, then narrowed by the options.
-    if (o.only) {
-        const auto keys = Parse_Only(*o.only);
-        if (!keys) {
-            err << "import-ede: --only expects TYPE:INSTANCE items separated by \",\"\n";
-            return Exit_Usage;
-        }
-        for (const auto& [type, instance] : *keys) {
-            const bool found = std::any_of(list.begin(), list.end(), [&](const TBACnet_Var& v) {
-                return v.object_type == type && v.object_instance == instance;
-            });
-            if (!found) {
-                err << "import-ede: the file lists no object " << type << ":" << instance << "\n";
-                return Exit_Failure;
-            }
-        }
-        for (TBACnet_Var& v : list) {
-            v.import = keys->count({v.object_type, v.object_instance}) > 0;
-        }
-    }
-    for (TBACnet_Var& v : list) {
-        v.read = v.read && !o.no_read;
-        v.write = v.write && !o.no_write;
-    }
-
-    if (o.list) {
-        out << "N;Import;Read;Write;Name;Object Type;Instance;Description;Commandable\n";
-        int n = 0;
+    if (only) {
+        std::set<std::pair<int, int>> seen;
         for (const TBACnet_Var& v : list) {
-            out << ++n << ";" << Mark(v.import) << ";" << Mark(v.read) << ";" << Mark(v.write)
-                << ";" << v.object_name << ";" << v.object_type << ";" << v.object_instance << ";"
-                << v.description << ";" << Mark(v.commandable) << "\n";
+            seen.emplace(v.object_type, v.object_instance);
         }
-        out << list.size() << " objects\n";
-        return Exit_Ok;
+        const std::vector<std::string> missing = Missing_Only(*only, seen);
+        if (!missing.empty()) {
+            err << "import-ede: the file lists no object " << missing.front() << "\n";
+            return Exit_Failure;
+        }
+    }
+    const Marks marks{only ? &*only : nullptr, o.no_read, o.no_write};
+    for (TBACnet_Var& v : list) {
+        marks.Apply(v);
     }
 
     const std::filesystem::path project_dir = o.project_dir;
@@ -138,6 +260,14 @@ int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
     if (r.write_left_out > 0) {
         err << "import-ede: warning: " << r.write_left_out
             << " objects left out of the write table (it has 512 rows)\n";
+    }
+    if (r.Past_End() > 0) {
+        err << "import-ede: warning: " << Txt(764) << r.Past_End() << " (read " << r.read_past_end
+            << ", write " << r.write_past_end << ")\n";
+    }
+    if (r.read_added + r.write_added == 0) {
+        err << "import-ede: no object was added; nothing was saved\n";
+        return Exit_Failure;
     }
 
     const Access_Check check = Controllo_dati(tables.read, tables.write, tables.App_BACnet_Type);
@@ -174,8 +304,9 @@ void Define_import_ede(Tool& tool) {
         "and save them after validation",
         {{Exit_Ok,
           "the rows were added and the tables saved (or, with --list, the objects listed)"},
-         {Exit_Failure, "a file cannot be read, the device address is refused, or the tables do "
-                        "not pass validation (nothing is saved)"},
+         {Exit_Failure, "a file cannot be read or gives no object, an object of --only is not in "
+                        "it, the device address is refused, no object could be added, or the "
+                        "tables do not pass validation (nothing is saved)"},
          {Exit_Usage, "bad arguments, or a malformed --only list"}},
         [o](std::ostream& out, std::ostream& err) { return Run_Import_EDE(*o, out, err); });
     command.add_option("EDE_FILE", o->ede_file, "the EDE file (CSV) listing the objects")
@@ -198,7 +329,9 @@ void Define_import_ede(Tool& tool) {
     command.add_flag("--no-write", o->no_write,
                      "add no row to the write table (by default commandable objects are added "
                      "to it as well)");
-    command.add_flag("--list", o->list, "only list the objects of the file with their marks");
+    command.add_flag("--list", o->list,
+                     "only list the objects of the file with their marks, then what the reader "
+                     "detected (separator, layout, lines left out and why)");
     command.parse_complete_callback([o] {
         if (o->list) {
             return;

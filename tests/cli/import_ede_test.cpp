@@ -136,6 +136,50 @@ TEST_F(Import_EDE, Refusals_Change_Nothing) {
         1);
 }
 
+TEST_F(Import_EDE, A_File_Without_Objects_Says_Why_And_Fails) {
+    // A comma export without a "#mandatory" line is read from its captions; the
+    // listing ends with what was detected.
+    Result r =
+        Run_Cli({"import-ede", kt::test::Fixture("ede/comma_no_marker.csv").string(), "--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("2;Y;Y;Y;AHU1 Supply Fan;4;2;Supply fan command;Y\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(kt::Txt(750) + kt::Txt(752) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(kt::Txt(756) + "2" + kt::Txt(757) + "8, 17)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n5 objects\n"), std::string::npos);
+
+    // Nothing listed: status 1, the reason, and the tables are not touched.
+    Write_File(dir / "empty.csv", "PROJECT_NAME;P\n1\n2\n3\n4\n5\n6\nk;1;n;0;1\n");
+    r = Run_Cli({"import-ede", (dir / "empty.csv").string(), "--list"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(kt::Txt(760)), std::string::npos) << r.out;
+    r = Run_Cli(
+        {"import-ede", (dir / "empty.csv").string(), dir.path().string(), "--device", "10.0.0.2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(kt::Txt(760)), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Saved"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "BACnet_Master_Access.xml"));
+}
+
+TEST_F(Import_EDE, Objects_Past_The_Data_Area_Are_Left_Out_And_Counted) {
+    // A read row already ends at byte 1438: of two Analog Inputs (4 bytes each)
+    // none fits, of the Binary Output (1 byte) one fits.
+    Write_File(dir / "BACnet_Master_Access.xml",
+               "<BACnet_Master_Access><BACnet_Read>"
+               "<row Enable=\"Y\" IP_Address_Slave_ID=\"10.0.0.1\" Object_Type=\"Analog Input\" "
+               "Instance=\"1\" Property=\"Present Value (85)\" NumByte=\"4\" PollTime=\"1000\" "
+               "MaxError=\"0\" Position=\"1434\" StartBit=\"0\"/>"
+               "</BACnet_Read><BACnet_Write/></BACnet_Master_Access>");
+    const Result r =
+        Run_Cli({"import-ede", Ede(), dir.path().string(), "--device", "10.0.0.2", "--no-write"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(kt::Txt(764) + "2"), std::string::npos) << r.err;
+    const auto t = Load();
+    EXPECT_EQ(t.read.Content_Rows(0), 2);
+    EXPECT_EQ(t.read.Cell(1, kt::Read_Col::Object_Type), "Binary Output");
+    EXPECT_EQ(t.read.Cell(1, kt::Read_Col::Position), "1438");
+}
+
 TEST_F(Import_EDE, Missing_BACnet_Type_Warns_And_Uses_IP) {
     std::filesystem::remove(dir / "ParGen.xml");
     const Result r = Run_Cli({"import-ede", Ede(), dir.path().string(), "--device", "10.0.0.2"});

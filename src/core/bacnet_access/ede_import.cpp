@@ -4,39 +4,25 @@
 #include "common/convert.h"
 #include "common/parsers.h"
 #include "common/text.h"
+#include "texts/text_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace kt {
 
 namespace {
 
-/// Lines of a decoded text: CR LF, LF and CR each end a line; a final line end
-/// does not add an empty line.
-std::vector<std::string_view> Line_Views(std::string_view text) {
-    std::vector<std::string_view> lines;
-    lines.reserve(text.size() / 64 + 8);
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    const char* start = begin;
-    while (p < end) {
-        // Scan to the next CR or LF.
-        while (p < end && *p != '\n' && *p != '\r') {
-            ++p;
-        }
-        if (p == end) {
-            break;
-        }
-        lines.emplace_back(start, static_cast<std::size_t>(p - start));
-        if (*p == '\r' && p + 1 < end && p[1] == '\n') {
-            ++p;
-        }
-        ++p;
-        start = p;
+/// Trim_View for the hot loop (kept in this file so that it is inlined).
+inline std::string_view Trim_Fast(const char* b, const char* e) {
+    while (b < e && static_cast<unsigned char>(*b) <= 0x20) {
+        ++b;
     }
-    if (start < end) {
-        lines.emplace_back(start, static_cast<std::size_t>(end - start));
+    while (e > b && static_cast<unsigned char>(e[-1]) <= 0x20) {
+        --e;
     }
-    return lines;
+    return std::string_view(b, static_cast<std::size_t>(e - b));
 }
 
 bool Has_Byte_Order_Mark(std::string_view bytes) {
@@ -44,13 +30,66 @@ bool Has_Byte_Order_Mark(std::string_view bytes) {
            bytes.starts_with("\xFE\xFF");
 }
 
-/// A line that marks the data start: "#", then after blanks "mandatory".
-bool Is_Marker_Line(std::string_view line) {
+/// Walks the lines of a text: CR LF, LF and CR each end a line; a final line end
+/// does not add an empty line. The next CR and the next LF are each found once
+/// with memchr and kept, so every byte is looked at once whatever the line ends.
+class Line_Cursor {
+public:
+    explicit Line_Cursor(std::string_view text)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Next(std::string_view& line) {
+        if (p_ >= end_) {
+            return false;
+        }
+        if (next_lf_ < p_) {
+            next_lf_ = Find(p_, '\n');
+        }
+        if (next_cr_ < p_) {
+            next_cr_ = Find(p_, '\r');
+        }
+        const char* stop = std::min(next_lf_, next_cr_);
+        line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
+        if (stop == end_) {
+            p_ = end_;
+        } else if (*stop == '\r' && stop + 1 < end_ && stop[1] == '\n') {
+            p_ = stop + 2;
+        } else {
+            p_ = stop + 1;
+        }
+        return true;
+    }
+
+    const char* Pos() const { return p_; }
+    void Seek(const char* p) { p_ = p; }
+    const char* Begin() const { return begin_; }
+    const char* End() const { return end_; }
+
+private:
+    const char* Find(const char* from, char c) const {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+        return hit ? static_cast<const char*>(hit) : end_;
+    }
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    const char* next_lf_ = nullptr;
+    const char* next_cr_ = nullptr;
+};
+
+/// A line that marks the data start: "#", then after blanks "mandatory" (exactly
+/// in lower case, or in any case when `any_case`).
+bool Is_Marker_Line(std::string_view line, bool any_case = false) {
     const std::string_view t = Trim_View(line);
     if (t.empty() || t.front() != '#') {
         return false;
     }
-    return Trim_View(t.substr(1)).starts_with("mandatory");
+    const std::string_view rest = Trim_View(t.substr(1));
+    if (!any_case) {
+        return rest.starts_with("mandatory");
+    }
+    return rest.size() >= 9 && Same_Text_Ascii(rest.substr(0, 9), "mandatory");
 }
 
 int Int_Field(std::string_view field) {
@@ -66,52 +105,388 @@ bool Is_Listed_Type(int object_type) {
     return Find_Object_Type_Number(object_type) != nullptr;
 }
 
+/// The text of a quoted field without its quotes, "" read as one quote. Uses
+/// `scratch` (reserved by the caller so that it never moves) only when the text
+/// holds a doubled quote.
+std::string_view Unescape_Quotes(std::string_view inner, std::string& scratch) {
+    const std::size_t first = inner.find("\"\"");
+    if (first == std::string_view::npos) {
+        return inner;
+    }
+    const std::size_t at = scratch.size();
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        scratch += inner[i];
+        if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') {
+            ++i;
+        }
+    }
+    return std::string_view(scratch).substr(at);
+}
+
+/// A field entirely in double quotes loses them.
+std::string_view Unquote_Whole(std::string_view field, std::string& scratch) {
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
+        return Unescape_Quotes(field.substr(1, field.size() - 2), scratch);
+    }
+    return field;
+}
+
+/// Splits a line into columns at `sep`, reading quoted fields: a field whose first
+/// non-blank character is a double quote runs to the closing quote ("" inside is
+/// one quote) and may hold the separator; text after the closing quote up to the
+/// separator is kept after it. Other fields are trimmed. `scratch` must have room
+/// for the whole line (it is reserved here) so that the views stay valid.
+void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>& cols,
+                  std::string& scratch) {
+    cols.clear();
+    scratch.clear();
+    scratch.reserve(line.size());
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (;;) {
+        const char* q = p;
+        while (q < end && static_cast<unsigned char>(*q) <= 0x20) {
+            ++q;
+        }
+        if (q < end && *q == '"') {
+            // Find the closing quote, stepping over doubled quotes.
+            const char* c = q + 1;
+            bool doubled = false;
+            for (;;) {
+                const void* hit = std::memchr(c, '"', static_cast<std::size_t>(end - c));
+                if (!hit) {
+                    c = end;
+                    break;
+                }
+                c = static_cast<const char*>(hit);
+                if (c + 1 < end && c[1] == '"') {
+                    doubled = true;
+                    c += 2;
+                    continue;
+                }
+                break;
+            }
+            const std::string_view inner(q + 1, static_cast<std::size_t>(c - q - 1));
+            const char* after = c < end ? c + 1 : end;
+            const void* s = std::memchr(after, sep, static_cast<std::size_t>(end - after));
+            const char* stop = s ? static_cast<const char*>(s) : end;
+            const std::string_view tail =
+                Trim_View(std::string_view(after, static_cast<std::size_t>(stop - after)));
+            if (!doubled && tail.empty()) {
+                cols.push_back(inner);
+            } else {
+                const std::size_t at = scratch.size();
+                Unescape_Quotes(inner, scratch);
+                if (!doubled) {
+                    scratch.append(inner);
+                }
+                scratch.append(tail);
+                cols.push_back(std::string_view(scratch).substr(at));
+            }
+            if (!s) {
+                return;
+            }
+            p = stop + 1;
+            continue;
+        }
+        const void* s = std::memchr(p, sep, static_cast<std::size_t>(end - p));
+        const char* stop = s ? static_cast<const char*>(s) : end;
+        cols.push_back(Trim_View(std::string_view(p, static_cast<std::size_t>(stop - p))));
+        if (!s) {
+            return;
+        }
+        p = stop + 1;
+    }
+}
+
+/// Caption text reduced to what matters: lower case, without blanks, "-", ".",
+/// "_" and quotes.
+std::string Caption_Key(std::string_view caption) {
+    std::string key;
+    key.reserve(caption.size());
+    for (const char ch : caption) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || ch == '-' || ch == '.' || ch == '_' || ch == '"' || ch == '#') {
+            continue;
+        }
+        key += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
+    return key;
+}
+
+struct Caption_Name {
+    std::string_view key;
+    int field;
+};
+
+// The standard captions and their usual variants, reduced by Caption_Key.
+constexpr Caption_Name Caption_Names[] = {
+    {"keyname", 0},
+    {"deviceobjinstance", 1},
+    {"deviceobjectinstance", 1},
+    {"deviceinstance", 1},
+    {"objectname", 2},
+    {"objecttype", 3},
+    {"objectinstance", 4},
+    {"description", 5},
+    {"presentvaluedefault", 6},
+    {"minpresentvalue", 7},
+    {"maxpresentvalue", 8},
+    {"settable", 9},
+    {"commandable", 9},
+    {"supportscov", 10},
+    {"supportcov", 10},
+    {"hilimit", 11},
+    {"highlimit", 11},
+    {"lowlimit", 12},
+    {"lolimit", 12},
+    {"statetextreference", 13},
+    {"statetextref", 13},
+    {"unitcode", 14},
+    {"vendorspecificaddress", 15},
+};
+
+/// The columns of a caption line split at `sep`: true when it names the object
+/// type and at least two more fields. Fills the column and caption of each field
+/// named (the first column naming a field wins).
+bool Read_Captions(std::string_view line, char sep, EDE_Layout& layout,
+                   std::vector<std::string_view>& cols, std::string& scratch) {
+    Split_Quoted(line, sep, cols, scratch);
+    std::array<int, EDE_Field_Count> column;
+    column.fill(-1);
+    int named = 0;
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+        const int field = EDE_Caption_Field(cols[c]);
+        if (field >= 0 && column[static_cast<std::size_t>(field)] < 0) {
+            column[static_cast<std::size_t>(field)] = static_cast<int>(c);
+            ++named;
+        }
+    }
+    if (named < 3 || column[3] < 0) {
+        return false;
+    }
+    layout.separator = sep;
+    layout.column = column;
+    for (int f = 0; f < EDE_Field_Count; ++f) {
+        const int c = column[static_cast<std::size_t>(f)];
+        std::string_view caption;
+        if (c >= 0) {
+            caption = Trim_View(cols[static_cast<std::size_t>(c)]);
+            if (caption.starts_with('#')) {
+                caption = Trim_View(caption.substr(1));
+            }
+        }
+        layout.caption[static_cast<std::size_t>(f)] = std::string(caption);
+    }
+    // Quoted captions announce quoted fields.
+    const bool quoted_captions = line.find('"') != std::string_view::npos;
+    bool standard = sep == ';';
+    for (int f = 0; f < EDE_Field_Count && standard; ++f) {
+        const int c = column[static_cast<std::size_t>(f)];
+        standard = c < 0 || c == f;
+    }
+    layout.by_captions = !standard;
+    layout.quoted = !standard || quoted_captions;
+    return true;
+}
+
+/// Reads the captions of a line with either separator (";" first).
+bool Find_Captions(std::string_view line, EDE_Layout& layout, std::vector<std::string_view>& cols,
+                   std::string& scratch) {
+    return Read_Captions(line, ';', layout, cols, scratch) ||
+           Read_Captions(line, ',', layout, cols, scratch);
+}
+
+/// Whether a line may be a caption line at all (it names an object type).
+bool May_Name_Type(std::string_view line) {
+    for (std::size_t i = 0; i + 4 <= line.size(); ++i) {
+        if ((line[i] | 0x20) == 't' && (line[i + 1] | 0x20) == 'y' && (line[i + 2] | 0x20) == 'p' &&
+            (line[i + 3] | 0x20) == 'e') {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The start of the line holding `p`.
+const char* Line_Start(const char* begin, const char* p) {
+    while (p > begin && p[-1] != '\n' && p[-1] != '\r') {
+        --p;
+    }
+    return p;
+}
+
+/// The line that starts at `start` (up to the next CR or LF).
+std::string_view Line_At(const char* start, const char* end) {
+    const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+    const char* stop = lf ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(start, '\r', static_cast<std::size_t>(stop - start));
+    if (cr) {
+        stop = static_cast<const char*>(cr);
+    }
+    return std::string_view(start, static_cast<std::size_t>(stop - start));
+}
+
+/// The last marker line of the text (exact, or in any case), found by looking at
+/// every "#" that begins a line; nullptr when none.
+const char* Last_Marker(std::string_view text, bool any_case) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* found = nullptr;
+    const char* p = begin;
+    while (p < end) {
+        const void* hit = std::memchr(p, '#', static_cast<std::size_t>(end - p));
+        if (!hit) {
+            break;
+        }
+        const char* h = static_cast<const char*>(hit);
+        const char* start = Line_Start(begin, h);
+        const std::string_view line = Line_At(start, end);
+        if (Trim_View(std::string_view(start, static_cast<std::size_t>(h - start))).empty() &&
+            Is_Marker_Line(line, any_case)) {
+            found = start;
+        }
+        p = line.data() + line.size();
+        if (p == h) {
+            ++p;
+        }
+    }
+    return found;
+}
+
+int Line_Number(const char* begin, const char* at) {
+    Line_Cursor c(std::string_view(begin, static_cast<std::size_t>(at - begin)));
+    int n = 0;
+    std::string_view line;
+    while (c.Next(line)) {
+        ++n;
+    }
+    return n;
+}
+
+/// Finds the start of the data and the layout. Returns false, with the message,
+/// when the text is too short to be an EDE file.
+bool Find_Layout(std::string_view text, EDE_Layout& layout, EDE_Empty_Reason& reason,
+                 const char*& data, std::string& error, std::vector<std::string_view>& cols,
+                 std::string& scratch) {
+    Line_Cursor cursor(text);
+    std::array<std::string_view, 8> first{};
+    std::array<const char*, 9> starts{};
+    int count = 0;
+    starts[0] = cursor.Pos();
+    while (count < 8 && cursor.Next(first[static_cast<std::size_t>(count)])) {
+        ++count;
+        starts[static_cast<std::size_t>(count)] = cursor.Pos();
+    }
+    const char* marker = nullptr;
+    if (count > 6 && Is_Marker_Line(first[6])) {
+        marker = starts[6];
+        layout.marker_line = 6;
+    } else {
+        marker = Last_Marker(text, false);
+        if (marker) {
+            layout.marker_line = Line_Number(text.data(), marker);
+        }
+    }
+    if (marker) {
+        Line_Cursor c(
+            std::string_view(marker, static_cast<std::size_t>(text.data() + text.size() - marker)));
+        std::string_view line;
+        c.Next(line); // the marker line
+        const std::string_view marker_text = line;
+        if (c.Next(line) && Find_Captions(line, layout, cols, scratch)) {
+            layout.caption_line = layout.marker_line + 1;
+        } else {
+            // No caption line: the separator is the one the marker line uses.
+            layout.separator = marker_text.find(';') == std::string_view::npos &&
+                                       marker_text.find(',') != std::string_view::npos
+                                   ? ','
+                                   : ';';
+            layout.quoted = layout.separator != ';';
+        }
+        if (count < 7 && layout.caption_line < 0) {
+            error = "The EDE file has only " + std::to_string(count) +
+                    " lines; an EDE file has at least 7 (header lines, the \"# mandatory\" "
+                    "line, the column captions and the objects).";
+            return false;
+        }
+        data = c.Pos();
+        layout.data_start = layout.marker_line + 2;
+        return true;
+    }
+    // No marker line: the column captions tell where the data begin, unless the
+    // file has a marker line in another letter case (then it is a file of the
+    // marker kind whose marker is not valid).
+    const bool bad_marker = Last_Marker(text, true) != nullptr;
+    if (!bad_marker) {
+        Line_Cursor c(text);
+        std::string_view line;
+        int n = 0;
+        while (c.Next(line)) {
+            if (May_Name_Type(line) && Find_Captions(line, layout, cols, scratch)) {
+                layout.caption_line = n;
+                layout.data_start = n + 1;
+                data = c.Pos();
+                return true;
+            }
+            ++n;
+        }
+    }
+    if (count < 7) {
+        error = "The EDE file has only " + std::to_string(count) +
+                " lines; an EDE file has at least 7 (header lines, the \"# mandatory\" line, "
+                "the column captions and the objects).";
+        return false;
+    }
+    reason = bad_marker ? EDE_Empty_Reason::Marker_Case : EDE_Empty_Reason::No_Start;
+    return true;
+}
+
 } // namespace
 
 std::array<std::string_view, EDE_Field_Count> Split_EDE_Line(std::string_view line) {
     std::array<std::string_view, EDE_Field_Count> fields{};
-    std::size_t start = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const char* field = p;
     int k = 0; // fields 1..15 found so far
-    while (k < EDE_Field_Count - 1) {
-        const std::size_t semi = line.find(';', start);
-        if (semi == std::string_view::npos) {
-            break;
+    for (; p < end; ++p) {
+        if (*p == ';') {
+            fields[static_cast<std::size_t>(k++)] = Trim_Fast(field, p);
+            field = p + 1;
+            if (k == EDE_Field_Count - 1) {
+                break;
+            }
         }
-        fields[k++] = Trim_View(line.substr(start, semi - start));
-        start = semi + 1;
     }
-    std::string_view rest = Trim_View(line.substr(start));
+    std::string_view rest = Trim_Fast(field, end);
     if (k == EDE_Field_Count - 1) {
         // Field 16 is the rest of the line, one trailing ";" removed.
         if (!rest.empty() && rest.back() == ';') {
-            rest = Trim_View(rest.substr(0, rest.size() - 1));
+            rest = Trim_Fast(rest.data(), rest.data() + rest.size() - 1);
         }
         fields[EDE_Field_Count - 1] = rest;
     } else {
         // Fewer fields: the text after the last ";" is the next field in its own
         // place (empty when the line ends with ";"), and field 16 stays empty.
-        fields[k] = rest;
+        fields[static_cast<std::size_t>(k)] = rest;
     }
     return fields;
 }
 
-bool Parse_EDE_Line(std::string_view line, TBACnet_Var& var) {
-    const auto f = Split_EDE_Line(line);
-    const int object_type = Int_Field(f[3]);
-    if (!Is_Listed_Type(object_type)) {
-        return false;
-    }
+void Fill_EDE_Var(const EDE_Object_View& view, TBACnet_Var& var) {
+    const auto& f = view.field;
     var.keyname = f[0];
-    var.device_obj_instance = Int_Field(f[1]);
+    var.device_obj_instance = view.device_obj_instance;
     var.object_name = f[2];
-    var.object_type = object_type;
-    var.object_instance = Int_Field(f[4]);
+    var.object_type = view.object_type;
+    var.object_instance = view.object_instance;
     var.description = f[5];
     var.present_value_default = f[6];
     var.min_present_value = f[7];
     var.max_present_value = f[8];
-    var.commandable = Flag_Field(f[9]);
-    var.support_COV = Flag_Field(f[10]);
+    var.commandable = view.commandable;
+    var.support_COV = view.support_COV;
     var.hi_limit = f[11];
     var.low_limit = f[12];
     var.stete_text_reference = f[13];
@@ -120,6 +495,20 @@ bool Parse_EDE_Line(std::string_view line, TBACnet_Var& var) {
     var.import = true;
     var.read = true;
     var.write = var.commandable;
+}
+
+bool Parse_EDE_Line(std::string_view line, TBACnet_Var& var) {
+    EDE_Object_View v;
+    v.field = Split_EDE_Line(line);
+    v.object_type = Int_Field(v.field[3]);
+    if (!Is_Listed_Type(v.object_type)) {
+        return false;
+    }
+    v.device_obj_instance = Int_Field(v.field[1]);
+    v.object_instance = Int_Field(v.field[4]);
+    v.commandable = Flag_Field(v.field[9]);
+    v.support_COV = Flag_Field(v.field[10]);
+    Fill_EDE_Var(v, var);
     return true;
 }
 
@@ -136,8 +525,20 @@ int EDE_Data_Start(const std::vector<std::string_view>& lines) {
     return start;
 }
 
-bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std::string& error) {
+int EDE_Caption_Field(std::string_view caption) {
+    const std::string key = Caption_Key(caption);
+    for (const Caption_Name& n : Caption_Names) {
+        if (n.key == key) {
+            return n.field;
+        }
+    }
+    return -1;
+}
+
+bool Scan_EDE_Bytes(std::string_view bytes, EDE_Summary& summary, std::string& error,
+                    const std::function<void(const EDE_Object_View&)>& on_object) {
     error.clear();
+    summary = EDE_Summary();
     // Text that is UTF-8 already (no byte-order mark) is read in place; anything
     // else is decoded first.
     std::string decoded;
@@ -146,37 +547,180 @@ bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std:
         decoded = Decode_Text(bytes);
         text = decoded;
     }
-    const std::vector<std::string_view> lines = Line_Views(text);
-    if (lines.size() < 7) {
-        error = "The EDE file has only " + std::to_string(lines.size()) +
-                " lines; an EDE file has at least 7 (header lines, the \"# mandatory\" line, "
-                "the column captions and the objects).";
+    EDE_Layout& layout = summary.layout;
+    for (int f = 0; f < EDE_Field_Count; ++f) {
+        layout.column[static_cast<std::size_t>(f)] = f;
+    }
+    std::vector<std::string_view> cols;
+    std::string scratch;
+    const char* data = nullptr;
+    if (!Find_Layout(text, layout, summary.empty_reason, data, error, cols, scratch)) {
         return false;
     }
-    const int start = EDE_Data_Start(lines);
-    if (start < 0) {
+    if (!data) {
         return true;
     }
-    // Every remaining line may give an object: reserve once instead of moving the
-    // objects at each growth of the list.
-    if (static_cast<std::size_t>(start) < lines.size()) {
-        list.reserve(list.size() + lines.size() - static_cast<std::size_t>(start));
-    }
-    for (std::size_t i = static_cast<std::size_t>(start); i < lines.size(); ++i) {
-        const std::string_view line = Trim_View(lines[i]);
+    const bool plain = !layout.quoted;
+    const std::array<int, EDE_Field_Count> column = layout.column;
+    std::vector<int> dropped_types;
+    Line_Cursor cursor(text);
+    cursor.Seek(data);
+    EDE_Object_View v;
+    std::string_view raw;
+    while (cursor.Next(raw)) {
+        const std::string_view line = Trim_Fast(raw.data(), raw.data() + raw.size());
         if (line.empty()) {
             continue;
         }
-        list.emplace_back();
-        if (!Parse_EDE_Line(line, list.back())) {
-            list.pop_back();
+        ++summary.data_lines;
+        if (plain) {
+            v.field = Split_EDE_Line(line);
+            if (std::memchr(line.data(), '"', line.size())) {
+                scratch.clear();
+                scratch.reserve(line.size());
+                for (std::string_view& f : v.field) {
+                    f = Unquote_Whole(f, scratch);
+                }
+            }
+        } else {
+            Split_Quoted(line, layout.separator, cols, scratch);
+            for (int f = 0; f < EDE_Field_Count; ++f) {
+                const int c = column[static_cast<std::size_t>(f)];
+                v.field[static_cast<std::size_t>(f)] =
+                    c >= 0 && static_cast<std::size_t>(c) < cols.size()
+                        ? cols[static_cast<std::size_t>(c)]
+                        : std::string_view();
+            }
         }
+        const std::string_view type = v.field[3];
+        const std::optional<std::int32_t> number = Try_Str_To_Int(type);
+        v.object_type = number.value_or(-1);
+        if (!Is_Listed_Type(v.object_type)) {
+            if (Trim_View(type).empty()) {
+                ++summary.left_out_no_type;
+            } else if (!number) {
+                ++summary.left_out_not_number;
+            } else {
+                ++summary.left_out_type;
+                dropped_types.push_back(*number);
+            }
+            continue;
+        }
+        v.device_obj_instance = Int_Field(v.field[1]);
+        v.object_instance = Int_Field(v.field[4]);
+        v.commandable = Flag_Field(v.field[9]);
+        v.support_COV = Flag_Field(v.field[10]);
+        ++summary.objects;
+        on_object(v);
+    }
+    std::sort(dropped_types.begin(), dropped_types.end());
+    dropped_types.erase(std::unique(dropped_types.begin(), dropped_types.end()),
+                        dropped_types.end());
+    summary.left_out_types = std::move(dropped_types);
+    if (summary.objects == 0) {
+        summary.empty_reason = summary.data_lines == 0 ? EDE_Empty_Reason::No_Data_Lines
+                                                       : EDE_Empty_Reason::All_Left_Out;
+    }
+    return true;
+}
+
+std::vector<std::string> EDE_Summary_Lines(const EDE_Summary& s) {
+    std::vector<std::string> lines;
+    const EDE_Layout& l = s.layout;
+    const bool started = l.data_start >= 0;
+    if (started) {
+        lines.push_back(Txt(750) + Txt(l.separator == ',' ? 752 : 751));
+        if (l.by_captions) {
+            // The captions used, in the order of their columns.
+            std::vector<std::pair<int, std::string>> used;
+            for (int f = 0; f < EDE_Field_Count; ++f) {
+                if (l.column[static_cast<std::size_t>(f)] >= 0) {
+                    used.emplace_back(l.column[static_cast<std::size_t>(f)],
+                                      l.caption[static_cast<std::size_t>(f)]);
+                }
+            }
+            std::sort(used.begin(), used.end());
+            std::string names;
+            for (const auto& [column, caption] : used) {
+                names += (names.empty() ? "" : ", ") + caption;
+            }
+            lines.push_back(Txt(754) + names);
+        } else {
+            lines.push_back(Txt(753));
+        }
+        lines.push_back(Txt(755) + std::to_string(s.objects));
+    }
+    if (s.left_out_type > 0) {
+        std::string types;
+        for (const int t : s.left_out_types) {
+            types += (types.empty() ? "" : ", ") + std::to_string(t);
+        }
+        lines.push_back(Txt(756) + std::to_string(s.left_out_type) + Txt(757) + types + ")");
+    }
+    if (s.left_out_no_type > 0) {
+        lines.push_back(Txt(758) + std::to_string(s.left_out_no_type));
+    }
+    if (s.left_out_not_number > 0) {
+        lines.push_back(Txt(759) + std::to_string(s.left_out_not_number));
+    }
+    switch (s.empty_reason) {
+    case EDE_Empty_Reason::No_Start:
+        lines.push_back(Txt(760));
+        break;
+    case EDE_Empty_Reason::Marker_Case:
+        lines.push_back(Txt(761));
+        break;
+    case EDE_Empty_Reason::No_Data_Lines:
+        lines.push_back(Txt(762));
+        break;
+    case EDE_Empty_Reason::All_Left_Out:
+        lines.push_back(Txt(763));
+        break;
+    case EDE_Empty_Reason::None:
+        break;
+    }
+    return lines;
+}
+
+bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, EDE_Summary& summary,
+                    std::string& error) {
+    const std::size_t before = list.size();
+    const bool ok = Scan_EDE_Bytes(bytes, summary, error, [&list](const EDE_Object_View& v) {
+        if (list.size() == list.capacity()) {
+            // Objects are moved at each growth: grow in large steps.
+            list.reserve(std::max<std::size_t>(256, list.capacity() * 2));
+        }
+        list.emplace_back();
+        Fill_EDE_Var(v, list.back());
+    });
+    if (!ok) {
+        list.resize(before);
+    }
+    return ok;
+}
+
+bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std::string& error) {
+    EDE_Summary summary;
+    return Read_EDE_Bytes(bytes, list, summary, error);
+}
+
+bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std::string& error,
+                   const std::function<void(const EDE_Object_View&)>& on_object) {
+    std::string reason;
+    std::optional<std::string> bytes = Read_File_Bytes(file, &reason);
+    if (!bytes) {
+        error = reason;
+        return false;
+    }
+    if (!Scan_EDE_Bytes(*bytes, summary, reason, on_object)) {
+        error = "\"" + file.string() + "\" cannot be read as an EDE file. " + reason;
+        return false;
     }
     return true;
 }
 
 bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& list,
-                   std::string& error) {
+                   EDE_Summary& summary, std::string& error) {
     list.clear();
     std::string reason;
     const std::optional<std::string> bytes = Read_File_Bytes(file, &reason);
@@ -184,12 +728,18 @@ bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& 
         error = reason;
         return false;
     }
-    if (!Read_EDE_Bytes(*bytes, list, reason)) {
+    if (!Read_EDE_Bytes(*bytes, list, summary, reason)) {
         list.clear();
         error = "\"" + file.string() + "\" cannot be read as an EDE file. " + reason;
         return false;
     }
     return true;
+}
+
+bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& list,
+                   std::string& error) {
+    EDE_Summary summary;
+    return Load_EDE_File(file, list, summary, error);
 }
 
 Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type) {
@@ -232,7 +782,9 @@ EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
         const std::string instance = std::to_string(v.object_instance);
         const std::string nbyte = std::to_string(type->import_nbyte);
         if (v.read) {
-            if (rp.row < Access_Row_Count) {
+            if (rp.row < Access_Row_Count && rp.position + type->import_nbyte > Data_Area_Bytes) {
+                ++result.read_past_end;
+            } else if (rp.row < Access_Row_Count) {
                 Access_Table::Row& c = read.Row_Cells(rp.row);
                 using C = Read_Col;
                 c[C::Enable] = "Y";
@@ -264,7 +816,9 @@ EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
             }
         }
         if (v.write) {
-            if (wp.row < Access_Row_Count) {
+            if (wp.row < Access_Row_Count && wp.position + type->import_nbyte > Data_Area_Bytes) {
+                ++result.write_past_end;
+            } else if (wp.row < Access_Row_Count) {
                 Access_Table::Row& c = write.Row_Cells(wp.row);
                 using C = Write_Col;
                 c[C::Enable] = "Y";

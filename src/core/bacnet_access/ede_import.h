@@ -1,16 +1,25 @@
 #pragma once
-// Reading of EDE files (the semicolon-separated BACnet engineering data exchange
-// list) and the appending of the chosen objects to the BACnet access tables.
+// Reading of EDE files (the BACnet engineering data exchange list) and the
+// appending of the chosen objects to the BACnet access tables.
 //
-// The file is decoded (byte-order mark, else UTF-8 when valid, else Windows-1252)
-// and split into lines (CR LF, LF or CR). Lines are numbered from 0. The data begin
-// two lines below the marker line, a line that starts with "#" followed (after
-// blanks) by "mandatory": line 6 when it is such a line, otherwise the last such
-// line of the file. Objects of types the gateway does not handle are dropped.
-
+// The file is decoded only when it is not plain UTF-8 (byte-order mark, else
+// Windows-1252) and read in one pass as lines (CR LF, LF or CR). Lines are
+// numbered from 0. The data begin two lines below the marker line, a line that
+// starts with "#" followed (after blanks) by "mandatory": line 6 when it is such a
+// line, otherwise the last such line of the file. A file without any marker line
+// (in any letter case) is read from the line after its column caption line, the
+// first line naming the columns ("keyname", "object-name", "object-type" ...).
+//
+// The caption line also gives the separator (";" or ",") and, when its captions
+// stand in another order than the standard sixteen or leave some out, the column
+// of each field. A file in the standard layout (";", standard captions or none)
+// splits at every ";" as it always did; any other file reads quoted fields, in
+// which the separator is part of the text and "" stands for one quote. A field
+// entirely in double quotes is unquoted in every layout.
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,23 +61,104 @@ inline constexpr int EDE_Field_Count = 16;
 /// field 5), also when no ";" ends it.
 std::array<std::string_view, EDE_Field_Count> Split_EDE_Line(std::string_view line);
 
-/// The object of one data line, or false when the line does not give an object the
-/// gateway handles (its type is not one of the 15 object types). Marks start as
-/// import and read, and write when the object is commandable.
+/// The object of one data line of the standard layout, or false when the line
+/// does not give an object the gateway handles (its type is not one of the 15
+/// object types). Marks start as import and read, and write when the object is
+/// commandable.
 bool Parse_EDE_Line(std::string_view line, TBACnet_Var& var);
 
 /// The line where the data begin (0-based), or -1 when the file has no marker.
 int EDE_Data_Start(const std::vector<std::string_view>& lines);
 
+/// The field (0-based, in the order of TBACnet_Var) a column caption names, -1 for
+/// a caption that names none. Letter case, blanks, "-", "." and "_" and a leading
+/// "#" do not count, and the usual variants are accepted ("settable" or
+/// "commandable", "device obj.-instance" or "device-obj-instance" ...).
+int EDE_Caption_Field(std::string_view caption);
+
+/// How a file was read.
+struct EDE_Layout {
+    char separator = ';';
+    bool by_captions = false; // the fields are taken from the columns their captions name
+    bool quoted = false;      // quoted fields may hold the separator
+    int marker_line = -1;     // 0-based line of the "#mandatory" marker, -1 when none
+    int caption_line = -1;    // 0-based line of the column captions, -1 when none
+    int data_start = -1;      // 0-based first data line, -1 when the file gives none
+    /// By captions: the column (0-based) of each field, -1 when no caption names it.
+    std::array<int, EDE_Field_Count> column{};
+    /// By captions: the caption of each field as the file writes it (empty when none).
+    std::array<std::string, EDE_Field_Count> caption{};
+};
+
+/// Why no object is listed (None when there is one, or the reason is not known).
+enum class EDE_Empty_Reason {
+    None,
+    No_Start,      // neither a "#mandatory" line nor a caption line
+    Marker_Case,   // a marker line that is not written "mandatory" in lower case
+    No_Data_Lines, // nothing below the start of the data
+    All_Left_Out,  // every data line was left out (see the counts)
+};
+
+/// What the reader found: the layout and what it did with each data line.
+struct EDE_Summary {
+    EDE_Layout layout;
+    int objects = 0;                 // objects listed
+    int data_lines = 0;              // non-empty data lines
+    int left_out_type = 0;           // object type the gateway does not read
+    std::vector<int> left_out_types; // those type numbers, ascending, each once
+    int left_out_no_type = 0;        // empty object-type field
+    int left_out_not_number = 0;     // object-type field that is not a number
+    EDE_Empty_Reason empty_reason = EDE_Empty_Reason::None;
+};
+
+/// The summary as lines of text (from the text table), for the import window and
+/// the command-line tool: separator, layout, objects listed, lines left out by
+/// reason and, when nothing is listed, why.
+std::vector<std::string> EDE_Summary_Lines(const EDE_Summary& summary);
+
+/// One object of the file as the reader sees it: the text fields as views (valid
+/// only during the call they are given to) and the numbers already converted.
+struct EDE_Object_View {
+    std::array<std::string_view, EDE_Field_Count> field; // trimmed, unquoted
+    int device_obj_instance = -1;
+    int object_type = -1;
+    int object_instance = -1;
+    bool commandable = false;
+    bool support_COV = false;
+};
+
+/// Reads EDE text given as the file's bytes (any encoding above) in one pass and
+/// calls `on_object` for each listed object, in file order. False, and a
+/// message, when the text has fewer than seven lines and no caption line; a text
+/// without a start of data gives no object and true (the summary says why).
+bool Scan_EDE_Bytes(std::string_view bytes, EDE_Summary& summary, std::string& error,
+                    const std::function<void(const EDE_Object_View&)>& on_object);
+
+/// The object of a view, with the marks the import window starts with.
+void Fill_EDE_Var(const EDE_Object_View& view, TBACnet_Var& var);
+
 /// Reads EDE text given as the file's bytes (any encoding above). Appends the
 /// objects to `list` in file order. False, and a message, when the text has fewer
-/// than seven lines; a text without a marker line gives no object and true.
+/// than seven lines and no caption line; a text without a start of data gives no
+/// object and true.
 bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std::string& error);
+bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, EDE_Summary& summary,
+                    std::string& error);
 
 /// Empties `list` and reads the EDE file into it. False and a message when the file
-/// cannot be opened or has fewer than seven lines.
+/// cannot be opened or has fewer than seven lines (and no caption line).
 bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& list,
                    std::string& error);
+bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& list,
+                   EDE_Summary& summary, std::string& error);
+
+/// Reads the EDE file and calls `on_object` for each listed object without
+/// keeping a list (the command-line listing). Failures as Load_EDE_File.
+bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std::string& error,
+                   const std::function<void(const EDE_Object_View&)>& on_object);
+
+/// The size of the gateway's Modbus data area: bytes 0..1439.
+inline constexpr int Data_Area_Bytes = 1440;
 
 /// What Append_EDE_Objects did.
 struct EDE_Append_Result {
@@ -76,10 +166,15 @@ struct EDE_Append_Result {
     int write_added = 0;     // rows written into the write table
     int read_left_out = 0;   // marked objects that found no row up to 512 in the read table
     int write_left_out = 0;  // the same for the write table
+    int read_past_end = 0;   // marked objects whose bytes would pass byte 1439 (read table)
+    int write_past_end = 0;  // the same for the write table
     int first_read_row = -1; // 0-based row of the first appended read row, -1 when none
     int first_write_row = -1;
 
+    /// Objects left out because the tables were full.
     int Left_Out() const { return read_left_out + write_left_out; }
+    /// Objects left out because their bytes would not fit into the data area.
+    int Past_End() const { return read_past_end + write_past_end; }
 };
 
 /// The append row and next Modbus position of a table: the first row whose key cell
@@ -96,8 +191,9 @@ Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type);
 /// `read` are set, to the write table when `import` and `write` are set, at
 /// consecutive rows from each table's append row and at consecutive Modbus
 /// positions from its next position, advancing by the object type's NByte.
-/// Nothing is written beyond row 512: objects that do not fit are counted as left
-/// out. Nothing is validated or saved.
+/// Nothing is written beyond row 512, and no value is placed past byte 1439 of the
+/// data area: objects that do not fit are left out and counted (the next smaller
+/// object may still fit). Nothing is validated or saved.
 EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
                                      std::string_view device_address, int app_bacnet_type,
                                      Access_Table& read, Access_Table& write);

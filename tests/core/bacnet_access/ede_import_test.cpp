@@ -211,6 +211,196 @@ TEST(EDE_Read, Desigo_Style_Export) {
     EXPECT_NE(umlaut, list.end());
 }
 
+// ---- Exports of other shapes ------------------------------------------------------
+
+struct Expected_Object {
+    std::string name;
+    int type;
+    int instance;
+    bool commandable;
+    std::string description;
+};
+
+struct Export_Case {
+    const char* file;
+    char separator;
+    bool by_captions;
+    std::vector<Expected_Object> objects;
+};
+
+TEST(EDE_Read, Exports_Of_Other_Shapes) {
+    Texts().Load_Default_Texts();
+    const Export_Case cases[] = {
+        // Comma-separated, no "#mandatory" line: read from the line after the captions.
+        {"ede/comma_no_marker.csv",
+         ',',
+         true,
+         {{"AHU1 Supply Air Temp", 0, 1, false, "Supply air, after heating coil"},
+          {"AHU1 Supply Fan", 4, 2, true, "Supply fan command"},
+          {"AHU1 Outside Air Damper", 1, 3, true, "Damper \"OA\" position"},
+          {"AHU1 Filter Alarm", 3, 4, false, "Filter dirty"},
+          {"AHU1 Mode", 19, 5, true, "Operating mode"}}},
+        // 13 columns without present-value-default, every text in quotes.
+        {"ede/semicolon_13_columns_quoted.csv",
+         ';',
+         true,
+         {{"VAV 2.1 Zone Temp", 0, 21, false, "Zone temperature; open office"},
+          {"VAV 2.1 Setpoint", 2, 22, true, "Zone setpoint"},
+          {"VAV 2.1 Damper", 1, 23, true, "Damper \"primary\" air"},
+          {"VAV 2.1 Occupancy", 3, 24, false, "Presence detector"},
+          {"VAV 2.1 Energy", 46, 25, false, "Energy meter, kWh"}}},
+        // 22 comma-separated columns: the sixteen standard ones and six more.
+        {"ede/comma_22_columns.csv",
+         ',',
+         true,
+         {{"Chiller 1 Leaving Water", 0, 101, false, "Leaving water, evaporator"},
+          {"Chiller 1 Enable", 5, 102, true, "Chiller enable"},
+          {"Chiller 1 Setpoint", 2, 103, true, "Leaving water setpoint"},
+          {"Chiller 1 Stage", 14, 104, true, "Compressor stage"},
+          {"Chiller 1 Runtime", 48, 105, false, "Runtime hours"}}},
+    };
+    for (const Export_Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<TBACnet_Var> list;
+        EDE_Summary summary;
+        std::string error;
+        ASSERT_TRUE(Load_EDE_File(test::Fixture(c.file), list, summary, error)) << error;
+        EXPECT_EQ(summary.layout.separator, c.separator);
+        EXPECT_EQ(summary.layout.by_captions, c.by_captions);
+        ASSERT_EQ(list.size(), c.objects.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Expected_Object& e = c.objects[i];
+            EXPECT_EQ(list[i].object_name, e.name);
+            EXPECT_EQ(list[i].object_type, e.type) << e.name;
+            EXPECT_EQ(list[i].object_instance, e.instance) << e.name;
+            EXPECT_EQ(list[i].commandable, e.commandable) << e.name;
+            EXPECT_EQ(list[i].write, e.commandable) << e.name;
+            EXPECT_EQ(list[i].description, e.description) << e.name;
+        }
+    }
+}
+
+TEST(EDE_Read, Fields_Follow_Their_Captions) {
+    // The 13-column export: the fields after the missing present-value-default
+    // come from the columns their captions name.
+    std::vector<TBACnet_Var> list;
+    EDE_Summary summary;
+    std::string error;
+    ASSERT_TRUE(
+        Load_EDE_File(test::Fixture("ede/semicolon_13_columns_quoted.csv"), list, summary, error));
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0].keyname, "FL2.VAV21.ZT");
+    EXPECT_EQ(list[0].device_obj_instance, 2101);
+    EXPECT_EQ(list[0].present_value_default, "");
+    EXPECT_EQ(list[0].hi_limit, "26");
+    EXPECT_EQ(list[0].low_limit, "18");
+    EXPECT_EQ(list[0].unit_code, "62");
+    EXPECT_TRUE(list[0].support_COV);
+    EXPECT_EQ(list[1].min_present_value, "15");
+    EXPECT_EQ(list[1].max_present_value, "28");
+    EXPECT_EQ(summary.layout.caption[9], "settable");
+    EXPECT_EQ(summary.layout.column[9], 8);
+    EXPECT_EQ(summary.layout.column[6], -1);
+
+    // Variants of the captions and their letter case.
+    EXPECT_EQ(EDE_Caption_Field("Device obj.-Instance"), 1);
+    EXPECT_EQ(EDE_Caption_Field("device-obj-instance"), 1);
+    EXPECT_EQ(EDE_Caption_Field(" COMMANDABLE "), 9);
+    EXPECT_EQ(EDE_Caption_Field("settable"), 9);
+    EXPECT_EQ(EDE_Caption_Field("# keyname"), 0);
+    EXPECT_EQ(EDE_Caption_Field("supports COV"), 10);
+    EXPECT_EQ(EDE_Caption_Field("commandValue"), -1);
+}
+
+TEST(EDE_Read, Summary_Says_What_Was_Detected) {
+    Texts().Load_Default_Texts();
+    std::vector<TBACnet_Var> list;
+    EDE_Summary summary;
+    std::string error;
+    ASSERT_TRUE(Load_EDE_File(test::Fixture("ede/comma_22_columns.csv"), list, summary, error));
+    EXPECT_EQ(summary.objects, 5);
+    EXPECT_EQ(summary.left_out_type, 1);
+    EXPECT_EQ(summary.left_out_types, (std::vector<int>{20}));
+    EXPECT_EQ(summary.left_out_no_type, 1);
+    EXPECT_EQ(summary.left_out_not_number, 1);
+    const std::vector<std::string> lines = EDE_Summary_Lines(summary);
+    const std::vector<std::string> expected = {
+        Txt(750) + Txt(752),
+        Txt(754) + "keyname, device obj.-instance, object-name, object-type, object-instance, "
+                   "description, present-value-default, min-present-value, max-present-value, "
+                   "commandable, supports COV, hi-limit, low-limit, state-text-reference, "
+                   "unit-code, vendor-specific-address",
+        Txt(755) + "5",
+        Txt(756) + "1" + Txt(757) + "20)",
+        Txt(758) + "1",
+        Txt(759) + "1",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // A standard file says so.
+    ASSERT_TRUE(Read_EDE_Bytes(Header + Marker + Captions + "a;1;A;0;10;d\nb;1;B;8;11\n", list,
+                               summary, error));
+    EXPECT_EQ(EDE_Summary_Lines(summary),
+              (std::vector<std::string>{Txt(750) + Txt(751), Txt(753), Txt(755) + "1",
+                                        Txt(756) + "1" + Txt(757) + "8)"}));
+}
+
+TEST(EDE_Read, Why_Nothing_Is_Listed) {
+    Texts().Load_Default_Texts();
+    struct Case {
+        std::string text;
+        EDE_Empty_Reason reason;
+        int why_text;
+    };
+    const Case cases[] = {
+        {Header + "x\ny\na;1;A;0;10\n", EDE_Empty_Reason::No_Start, 760},
+        {Header + "# Mandatory\n" + Captions + "a;1;A;0;10\n", EDE_Empty_Reason::Marker_Case, 761},
+        {Header + Marker + Captions, EDE_Empty_Reason::No_Data_Lines, 762},
+        {Header + Marker + Captions + "d;1;D;8;1\nx;1;X;;2\n", EDE_Empty_Reason::All_Left_Out, 763},
+    };
+    for (const Case& c : cases) {
+        std::vector<TBACnet_Var> list;
+        EDE_Summary summary;
+        std::string error;
+        ASSERT_TRUE(Read_EDE_Bytes(c.text, list, summary, error)) << error;
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(summary.empty_reason, c.reason) << c.why_text;
+        EXPECT_EQ(EDE_Summary_Lines(summary).back(), Txt(c.why_text));
+    }
+}
+
+TEST(EDE_Read, Short_Export_With_Captions_And_Quotes) {
+    // Three lines are enough when they name their columns; a quoted field may hold
+    // the separator and doubled quotes, and text after the closing quote is kept.
+    const std::string text = "keyname,object-name,object-type,object-instance,settable\n"
+                             "k1,\"Hall, east\",0,7,N\n"
+                             "k2,\"Fan \"\"A\"\"\" speed,2,8,Y\n";
+    const auto list = Read(text);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].object_name, "Hall, east");
+    EXPECT_EQ(list[0].object_instance, 7);
+    EXPECT_EQ(list[1].object_name, "Fan \"A\"speed");
+    EXPECT_TRUE(list[1].commandable);
+    EXPECT_EQ(list[1].device_obj_instance, -1);
+
+    // In the standard layout a ";" always splits, and a field entirely in quotes
+    // loses them.
+    const auto standard = Read(Header + Marker + Captions + "k;1;\"Boiler \"\"B1\"\"\";0;3;d\n");
+    ASSERT_EQ(standard.size(), 1u);
+    EXPECT_EQ(standard[0].object_name, "Boiler \"B1\"");
+}
+
+TEST(EDE_Read, Line_Ends_Are_Found_Once_Whatever_Their_Kind) {
+    // Only CR, mixed CR LF / LF / CR: the same objects.
+    std::string lf = Header + Marker + Captions + "a;1;A;0;10\nb;1;B;3;11\n\nc;1;C;4;12";
+    std::string cr = lf;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    std::string mixed = Header + Marker + Captions + "a;1;A;0;10\r\nb;1;B;3;11\r\rc;1;C;4;12\r\n";
+    for (const std::string& text : {lf, cr, mixed}) {
+        EXPECT_EQ(Instances(Read(text)), (std::vector<int>{10, 11, 12}));
+    }
+}
+
 // ---- Appending -----------------------------------------------------------------
 
 TBACnet_Var Var(int type, int instance, const std::string& name, bool commandable = false) {
@@ -299,14 +489,47 @@ TEST(EDE_Append, Append_Row_And_Next_Position_Of_A_Filled_Table) {
     EXPECT_EQ(read.Content_Rows(0), 6);
 
     // A hand-edited Position at the top of the integer range must not wrap around
-    // to a negative sum (which would drop it and restart the positions at 0).
+    // to a negative sum (which would drop it and restart the positions at 0): the
+    // next position lies past the data area, so the object is left out.
     Access_Table big(Access_Kind::Read);
     big.Cell(0, Read_Col::Device) = "10.0.0.1";
     big.Cell(0, Read_Col::Position) = "2147483647";
     big.Cell(0, Read_Col::NumByte) = "255";
     EXPECT_EQ(Find_Append_Point(big, 0).position, 2147483902LL);
-    Append_EDE_Objects({Var(0, 1, "a")}, "10.0.0.2", 0, big, write);
-    EXPECT_EQ(big.Cell(1, Read_Col::Position), "2147483902");
+    const auto past = Append_EDE_Objects({Var(0, 1, "a")}, "10.0.0.2", 0, big, write);
+    EXPECT_EQ(past.read_past_end, 1);
+    EXPECT_EQ(big.Cell(1, Read_Col::Position), "");
+}
+
+TEST(EDE_Append, No_Value_Past_Byte_1439) {
+    // 541 Analog Inputs of 4 bytes from an empty table would end at byte 2163. The
+    // first 360 fill bytes 0..1439; the rest are left out and counted, and a
+    // one-byte object after them still finds no room.
+    std::vector<TBACnet_Var> list;
+    for (int i = 0; i < 541; ++i) {
+        list.push_back(Var(0, i, "ai" + std::to_string(i)));
+    }
+    Access_Table read(Access_Kind::Read);
+    Access_Table write(Access_Kind::Write);
+    auto r = Append_EDE_Objects(list, "10.0.0.2", 0, read, write);
+    EXPECT_EQ(r.read_added, 360);
+    EXPECT_EQ(r.read_past_end, 181);
+    EXPECT_EQ(r.read_left_out, 0);
+    EXPECT_EQ(read.Cell(359, Read_Col::Position), "1436");
+    EXPECT_EQ(read.Cell(360, Read_Col::Device), "");
+
+    // Room for a smaller object after a larger one that does not fit: a Large
+    // Analog Value (8 bytes) at 1436 is left out, the Binary Input (1 byte) after
+    // it takes byte 1436.
+    Access_Table part(Access_Kind::Read);
+    part.Cell(0, Read_Col::Device) = "10.0.0.1";
+    part.Cell(0, Read_Col::Position) = "0";
+    part.Cell(0, Read_Col::NumByte) = "1436";
+    r = Append_EDE_Objects({Var(46, 1, "lav"), Var(3, 2, "bi")}, "10.0.0.2", 0, part, write);
+    EXPECT_EQ(r.read_past_end, 1);
+    EXPECT_EQ(r.read_added, 1);
+    EXPECT_EQ(part.Cell(1, Read_Col::Object_Type), "Binary Input");
+    EXPECT_EQ(part.Cell(1, Read_Col::Position), "1436");
 }
 
 TEST(EDE_Append, Marks_And_Overflow) {
