@@ -25,6 +25,9 @@ enum class Access_Kind { Read, Write };
 
 inline constexpr int Access_Row_Count = 512;
 
+/// The size of the gateway's Modbus data area: bytes 0..1439.
+inline constexpr int Data_Area_Bytes = 1440;
+
 inline constexpr const char* Access_File_Name = "BACnet_Master_Access.xml";
 inline constexpr const char* ParGen_File_Name = "ParGen.xml";
 

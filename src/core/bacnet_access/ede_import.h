@@ -157,9 +157,6 @@ bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& 
 bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std::string& error,
                    const std::function<void(const EDE_Object_View&)>& on_object);
 
-/// The size of the gateway's Modbus data area: bytes 0..1439.
-inline constexpr int Data_Area_Bytes = 1440;
-
 /// What Append_EDE_Objects did.
 struct EDE_Append_Result {
     int read_added = 0;      // rows written into the read table

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "common/convert.h"
 #include "common/parsers.h"
@@ -85,16 +86,34 @@ std::string Row_Message(const Table_Texts& t, int row, int text) {
     return Txt(t.prefix) + std::to_string(row) + Txt(text);
 }
 
-Access_Check Fault(Access_Kind table, const Table_Texts& t, int row, int text,
+Access_Check Fault(Access_Kind table, const Table_Texts& t, int row, int column, int text,
                    std::string suffix = {}) {
     Access_Check r;
     r.passed = false;
     r.table = table;
     r.row = row;
+    r.column = column;
     r.text = text;
     r.message = Row_Message(t, row, text) + suffix;
     return r;
 }
+
+/// Gathers the faults of a check: the first one only (the check stops there), or
+/// every one.
+class Faults {
+public:
+    explicit Faults(bool all) : all_(all) {}
+    /// Records a fault; true when the check must stop.
+    bool Add(Access_Check fault) {
+        list.push_back(std::move(fault));
+        return !all_;
+    }
+    bool Stopped() const { return !all_ && !list.empty(); }
+    std::vector<Access_Check> list;
+
+private:
+    bool all_;
+};
 
 /// The rule text refusing a destination address of `n` bytes, 0 when accepted.
 int Dest_Add_Fault(std::string_view text, int n, const Table_Texts& t) {
@@ -137,48 +156,48 @@ int Check_Device(std::string_view key, int app_bacnet_type, const Table_Texts& t
     return 0;
 }
 
-/// The destination of a row whose En Dest is ticked. Returns a fault or passed.
-Access_Check Check_Destination(Access_Kind table, const Table_Texts& t, int row,
-                               std::string_view net, std::string_view len, std::string_view add) {
-    if (!In_Range(Num(net), 1, 65535)) {
-        return Fault(table, t, row, t.dest_network);
+/// The destination of a row whose En Dest is ticked: D Net, then D Len with its
+/// D Add. `cols` gives the three columns. Returns true when the check must stop.
+bool Check_Destination(Faults& faults, Access_Kind table, const Table_Texts& t, int row,
+                       const int (&cols)[3], std::string_view net, std::string_view len,
+                       std::string_view add) {
+    if (!In_Range(Num(net), 1, 65535) &&
+        faults.Add(Fault(table, t, row, cols[0], t.dest_network))) {
+        return true;
     }
+    const auto fault = [&](int column, int text) {
+        return faults.Add(Fault(table, t, row, column, text));
+    };
     if (const std::optional<std::int32_t> n = Try_Str_To_Int(len)) {
         switch (*n) {
         case 1:
-            if (!In_Range(Num(add), 0, 255)) {
-                return Fault(table, t, row, t.dest_add_1);
-            }
-            break;
+            return !In_Range(Num(add), 0, 255) && fault(cols[2], t.dest_add_1);
         case 2:
-            if (!In_Range(Num(add), 1, 65535)) {
-                return Fault(table, t, row, t.dest_add_2);
-            }
-            break;
+            return !In_Range(Num(add), 1, 65535) && fault(cols[2], t.dest_add_2);
         case 6: {
             Ip_Bytes ip{};
             std::uint16_t port = 0;
-            if (!Split_IP_Port(Trim_View(add), ip, port)) {
-                return Fault(table, t, row, t.dest_add_6);
-            }
-            break;
+            return !Split_IP_Port(Trim_View(add), ip, port) && fault(cols[2], t.dest_add_6);
         }
         default:
-            return Fault(table, t, row, t.dest_length);
+            return fault(cols[1], t.dest_length);
         }
-        return {};
     }
     const std::string m = Upper_Trim(len);
     if (m.size() != 2 || m[0] != 'M' || m[1] < '1' || m[1] > '8') {
-        return Fault(table, t, row, t.dest_length_list);
+        return fault(cols[1], t.dest_length_list);
     }
-    if (const int fault = Dest_Add_Fault(add, m[1] - '0', t)) {
-        return Fault(table, t, row, fault);
+    if (const int f = Dest_Add_Fault(add, m[1] - '0', t)) {
+        return fault(cols[2], f);
     }
-    return {};
+    return false;
 }
 
-Access_Check Check_Read_Table(const Access_Table& tab, int type, char sep) {
+// In the table checks below, `if (... && faults.Add(...)) return;` records a
+// fault and stops at the first one unless every fault is wanted; a rule whose
+// input is a cell already refused in the same row is not examined.
+
+void Check_Read_Table(Faults& faults, const Access_Table& tab, int type, char sep) {
     using C = Read_Col;
     const Table_Texts& t = Read_Texts;
     const Access_Kind k = Access_Kind::Read;
@@ -192,44 +211,50 @@ Access_Check Check_Read_Table(const Access_Table& tab, int type, char sep) {
         if (c[C::Enable] != "Y") {
             continue;
         }
-        if (const int text = Check_Device(c[C::Device], type, t)) {
-            return Fault(k, t, row, text);
+        const auto fault = [&](int column, int text) {
+            return faults.Add(Fault(k, t, row, column, text));
+        };
+        if (const int text = Check_Device(c[C::Device], type, t); text && fault(C::Device, text)) {
+            return;
         }
         const int object = Check_Object_Type(c[C::Object_Type], Direction_Read);
-        if (object < 0) {
-            return Fault(k, t, row, t.object_type);
+        if (object < 0 && fault(C::Object_Type, t.object_type)) {
+            return;
         }
-        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, 4294967295LL)) {
-            return Fault(k, t, row, t.instance);
+        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, 4294967295LL) &&
+            fault(C::Instance, t.instance)) {
+            return;
         }
-        if (Check_Property(c[C::Property], Direction_Read, object) < 0) {
-            return Fault(k, t, row, t.property);
+        if (object >= 0 && Check_Property(c[C::Property], Direction_Read, object) < 0 &&
+            fault(C::Property, t.property)) {
+            return;
         }
-        if (!In_Range(Num(c[C::NumByte]), 0, 255)) {
-            return Fault(k, t, row, 643);
+        if (!In_Range(Num(c[C::NumByte]), 0, 255) && fault(C::NumByte, 643)) {
+            return;
         }
         if (Upper_Trim(c[C::Enable_Destination]) == "Y") {
-            Access_Check d = Check_Destination(k, t, row, c[C::Destination_Network],
-                                               c[C::Destination_Length], c[C::Destination_Address]);
-            if (!d.passed) {
-                return d;
+            const int cols[3] = {C::Destination_Network, C::Destination_Length,
+                                 C::Destination_Address};
+            if (Check_Destination(faults, k, t, row, cols, c[C::Destination_Network],
+                                  c[C::Destination_Length], c[C::Destination_Address])) {
+                return;
             }
         }
-        if (!In_Range(Num(c[C::PollTime]), 0, 100000000)) {
-            return Fault(k, t, row, 644);
+        if (!In_Range(Num(c[C::PollTime]), 0, 100000000) && fault(C::PollTime, 644)) {
+            return;
         }
-        if (!In_Range(Num(c[C::MaxError]), 0, 65535)) {
-            return Fault(k, t, row, t.max_error);
+        if (!In_Range(Num(c[C::MaxError]), 0, 65535) && fault(C::MaxError, t.max_error)) {
+            return;
         }
         float factor = 0;
-        if (Ticked(c[C::FloatToInt]) && !Text_To_Float(c[C::MultiplicationFactor], sep, factor)) {
-            return Fault(k, t, row, t.molt_factor);
+        if (Ticked(c[C::FloatToInt]) && !Text_To_Float(c[C::MultiplicationFactor], sep, factor) &&
+            fault(C::MultiplicationFactor, t.molt_factor)) {
+            return;
         }
     }
-    return {};
 }
 
-Access_Check Check_Write_Table(const Access_Table& tab, int type, char sep) {
+void Check_Write_Table(Faults& faults, const Access_Table& tab, int type, char sep) {
     using C = Write_Col;
     const Table_Texts& t = Write_Texts;
     const Access_Kind k = Access_Kind::Write;
@@ -243,53 +268,69 @@ Access_Check Check_Write_Table(const Access_Table& tab, int type, char sep) {
         if (c[C::Enable] != "Y") {
             continue;
         }
-        if (const int text = Check_Device(c[C::Device], type, t)) {
-            return Fault(k, t, row, text);
+        const auto fault = [&](int column, int text, std::string suffix = {}) {
+            return faults.Add(Fault(k, t, row, column, text, std::move(suffix)));
+        };
+        if (const int text = Check_Device(c[C::Device], type, t); text && fault(C::Device, text)) {
+            return;
         }
         const int object = Check_Object_Type(c[C::Object_Type], Direction_Write);
-        if (object < 0) {
-            return Fault(k, t, row, t.object_type);
+        if (object < 0 && fault(C::Object_Type, t.object_type)) {
+            return;
         }
-        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, 4294967295LL)) {
-            return Fault(k, t, row, t.instance);
+        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, 4294967295LL) &&
+            fault(C::Instance, t.instance)) {
+            return;
         }
-        const int property = Check_Property(c[C::Property], Direction_Write, object);
-        if (property < 0) {
-            return Fault(k, t, row, t.property);
+        const int property =
+            object < 0 ? -1 : Check_Property(c[C::Property], Direction_Write, object);
+        if (object >= 0 && property < 0 && fault(C::Property, t.property)) {
+            return;
         }
-        if (Check_Data_Type(c[C::Data_Type], object, property) < 0) {
+        if (property >= 0 && Check_Data_Type(c[C::Data_Type], object, property) < 0) {
             const std::string expected = Aspected_Data_Type_Value(object, property);
-            if (!expected.empty()) {
-                return Fault(k, t, row, 658, expected);
+            if (!expected.empty() ? fault(C::Data_Type, 658, expected) : fault(C::Data_Type, 652)) {
+                return;
             }
-            return Fault(k, t, row, 652);
         }
-        if (!In_Range(Num(c[C::Priority]), 0, 16)) {
-            return Fault(k, t, row, 653);
+        if (!In_Range(Num(c[C::Priority]), 0, 16) && fault(C::Priority, 653)) {
+            return;
         }
         const int max_bytes = Check_Num_Byte_Max(c[C::Data_Type]);
-        if (!In_Range(Num(c[C::NumByte]), 0, max_bytes)) {
-            return Fault(k, t, row, 654, std::to_string(max_bytes));
+        if (!In_Range(Num(c[C::NumByte]), 0, max_bytes) &&
+            fault(C::NumByte, 654, std::to_string(max_bytes))) {
+            return;
         }
         if (Upper_Trim(c[C::Enable_Destination]) == "Y") {
-            Access_Check d = Check_Destination(k, t, row, c[C::Destination_Network],
-                                               c[C::Destination_Length], c[C::Destination_Address]);
-            if (!d.passed) {
-                return d;
+            const int cols[3] = {C::Destination_Network, C::Destination_Length,
+                                 C::Destination_Address};
+            if (Check_Destination(faults, k, t, row, cols, c[C::Destination_Network],
+                                  c[C::Destination_Length], c[C::Destination_Address])) {
+                return;
             }
         }
-        if (Ticked(c[C::OnTimer]) && !In_Range(Num(c[C::PollTime]), 0, 100000000)) {
-            return Fault(k, t, row, 655);
+        if (Ticked(c[C::OnTimer]) && !In_Range(Num(c[C::PollTime]), 0, 100000000) &&
+            fault(C::PollTime, 655)) {
+            return;
         }
-        if (!In_Range(Num(c[C::MaxError]), 0, 65535)) {
-            return Fault(k, t, row, t.max_error);
+        if (!In_Range(Num(c[C::MaxError]), 0, 65535) && fault(C::MaxError, t.max_error)) {
+            return;
         }
         float factor = 0;
-        if (Ticked(c[C::IntToFloat]) && !Text_To_Float(c[C::MultiplicationFactor], sep, factor)) {
-            return Fault(k, t, row, t.molt_factor);
+        if (Ticked(c[C::IntToFloat]) && !Text_To_Float(c[C::MultiplicationFactor], sep, factor) &&
+            fault(C::MultiplicationFactor, t.molt_factor)) {
+            return;
         }
     }
-    return {};
+}
+
+void Check_Tables(Faults& faults, const Access_Table& read, const Access_Table& write, int type,
+                  char decimal_separator) {
+    const char sep = decimal_separator == '.' ? '.' : ',';
+    Check_Read_Table(faults, read, type, sep);
+    if (!faults.Stopped()) {
+        Check_Write_Table(faults, write, type, sep);
+    }
 }
 
 } // namespace
@@ -435,12 +476,21 @@ Access_Check Controllo_dati(const Access_Table& read, const Access_Table& write,
 
 Access_Check Controllo_dati(const Access_Table& read, const Access_Table& write,
                             int app_bacnet_type, char decimal_separator) {
-    const char sep = decimal_separator == '.' ? '.' : ',';
-    Access_Check r = Check_Read_Table(read, app_bacnet_type, sep);
-    if (!r.passed) {
-        return r;
-    }
-    return Check_Write_Table(write, app_bacnet_type, sep);
+    Faults faults(false);
+    Check_Tables(faults, read, write, app_bacnet_type, decimal_separator);
+    return faults.list.empty() ? Access_Check{} : faults.list.front();
+}
+
+std::vector<Access_Check> All_Access_Faults(const Access_Table& read, const Access_Table& write,
+                                            int app_bacnet_type, char decimal_separator) {
+    Faults faults(true);
+    Check_Tables(faults, read, write, app_bacnet_type, decimal_separator);
+    return std::move(faults.list);
+}
+
+std::vector<Access_Check> All_Access_Faults(const Access_Table& read, const Access_Table& write,
+                                            int app_bacnet_type) {
+    return All_Access_Faults(read, write, app_bacnet_type, Get_Decimal_Separator());
 }
 
 std::string Str_Hint_Read(std::string_view object_type, std::string_view property) {

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bacnet_access/access_tables.h"
 
@@ -72,8 +73,9 @@ struct Access_Check {
     bool passed = true;
     std::string message; // the one message to show when not passed
     Access_Kind table = Access_Kind::Read;
-    int row = 0;  // 1-based row of the fault
-    int text = 0; // text-table index of the rule's text
+    int row = 0;     // 1-based row of the fault
+    int column = -1; // column of the refused cell (Read_Col / Write_Col)
+    int text = 0;    // text-table index of the rule's text
 
     bool Passed() const { return passed; }
 };
@@ -85,6 +87,16 @@ Access_Check Controllo_dati(const Access_Table& read, const Access_Table& write,
 /// The same with a given decimal separator ("," or ".").
 Access_Check Controllo_dati(const Access_Table& read, const Access_Table& write,
                             int app_bacnet_type, char decimal_separator);
+
+/// Every fault of both tables: the read table's rows, then the write table's, in
+/// row order and, within a row, in the order of the rules, each with the message
+/// the first-fault check shows for it. A rule whose input is a cell already
+/// refused in the same row is not examined (Property after a refused Object
+/// Type, Data Type after a refused Property). Empty when both tables pass.
+std::vector<Access_Check> All_Access_Faults(const Access_Table& read, const Access_Table& write,
+                                            int app_bacnet_type);
+std::vector<Access_Check> All_Access_Faults(const Access_Table& read, const Access_Table& write,
+                                            int app_bacnet_type, char decimal_separator);
 
 /// The hint of the read table's Property cell for the row's object type and
 /// property: the size in bytes of the value, or empty when there is none.

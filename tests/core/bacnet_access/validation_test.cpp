@@ -1,6 +1,7 @@
 #include "bacnet_access/validation.h"
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +377,60 @@ TEST_F(Access_Validation, Rules_Run_In_Their_Fixed_Order) {
         write.Cell(0, s.col) = s.good;
     }
     EXPECT_EQ(Check(), "");
+}
+
+TEST_F(Access_Validation, Every_Fault_In_Row_Order_While_Ok_Shows_The_First) {
+    // Read row 1 good, row 2 with three faults (a refused object type hides the
+    // property rule), row 3 disabled; write row 1 good, row 2 with a destination
+    // whose network and address are both wrong and a wrong data type.
+    Good_Read(1);
+    read.Cell(1, Read_Col::Device) = "10.0.0";
+    read.Cell(1, Read_Col::Object_Type) = "Calendar";
+    read.Cell(1, Read_Col::Property) = "Units (117)";
+    read.Cell(1, Read_Col::MaxError) = "70000";
+    Good_Read(2);
+    read.Cell(2, Read_Col::Enable) = "N";
+    read.Cell(2, Read_Col::Instance) = "x";
+    Good_Write(1);
+    write.Cell(1, Write_Col::Data_Type) = "Double";
+    write.Cell(1, Write_Col::Enable_Destination) = "Y";
+    write.Cell(1, Write_Col::Destination_Network) = "0";
+    write.Cell(1, Write_Col::Destination_Length) = "M2";
+    write.Cell(1, Write_Col::Destination_Address) = "1,2,3";
+    struct Expected {
+        Access_Kind table;
+        int row;
+        int column;
+        std::string message;
+    };
+    const std::vector<Expected> expected = {
+        {Access_Kind::Read, 2, Read_Col::Device, R(2, 638)},
+        {Access_Kind::Read, 2, Read_Col::Object_Type, R(2, 640)},
+        {Access_Kind::Read, 2, Read_Col::MaxError, R(2, 645)},
+        {Access_Kind::Write, 2, Write_Col::Data_Type, W(2, 658, "Real")},
+        {Access_Kind::Write, 2, Write_Col::Destination_Network, W(2, 675)},
+        {Access_Kind::Write, 2, Write_Col::Destination_Address, W(2, 685)},
+    };
+    const std::vector<Access_Check> all = All_Access_Faults(read, write, 0, ',');
+    ASSERT_EQ(all.size(), expected.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_FALSE(all[i].passed);
+        EXPECT_EQ(all[i].table, expected[i].table) << i;
+        EXPECT_EQ(all[i].row, expected[i].row) << i;
+        EXPECT_EQ(all[i].column, expected[i].column) << i;
+        EXPECT_EQ(all[i].message, expected[i].message) << i;
+    }
+    // The first-fault check shows exactly the first of them.
+    const Access_Check first = Controllo_dati(read, write, 0, ',');
+    EXPECT_EQ(first.message, expected.front().message);
+    EXPECT_EQ(first.column, Read_Col::Device);
+
+    // Fixing the read table leaves the write faults; fixing everything, none.
+    Good_Read(1);
+    EXPECT_EQ(All_Access_Faults(read, write, 0, ',').size(), 3u);
+    EXPECT_EQ(Check(), W(2, 658, "Real"));
+    Good_Write(1);
+    EXPECT_TRUE(All_Access_Faults(read, write, 0, ',').empty());
 }
 
 TEST_F(Access_Validation, Molt_Factor_With_Either_Separator) {
