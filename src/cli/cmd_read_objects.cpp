@@ -52,7 +52,8 @@ int Run_Read_Objects(const Options& o, std::ostream& out, std::ostream& err) {
     }
     client.Set_Timeout_Ms(Number_Value(o.timeout));
     bacnet::Object_List_Result result;
-    if (const bacnet::Client_Error e = bacnet::Read_Device_Objects(client, device, instance, result);
+    if (const bacnet::Client_Error e =
+            bacnet::Read_Device_Objects(client, device, instance, result);
         e) {
         err << "read-objects: " << bacnet::Failure_Text(e) << "\n";
         return Exit_Failure;
@@ -76,8 +77,8 @@ int Run_Read_Objects(const Options& o, std::ostream& out, std::ostream& err) {
         }
         out << result.objects.size() << " objects\n";
     }
-    out << Txt(bacnet::Txt_Objects_Read) << result.objects.size()
-        << Txt(bacnet::Txt_Other_Objects) << result.other_objects << "\n";
+    out << Txt(bacnet::Txt_Objects_Read) << result.objects.size() << Txt(bacnet::Txt_Other_Objects)
+        << result.other_objects << "\n";
     return Exit_Ok;
 }
 
@@ -97,7 +98,8 @@ void Define_read_objects(Tool& tool) {
         ->required()
         ->check(BACnet_Address())
         ->type_name("ADDRESS[:PORT]");
-    command.add_option("--device-instance", o->instance, "the device's instance number (see discover)")
+    command
+        .add_option("--device-instance", o->instance, "the device's instance number (see discover)")
         ->required()
         ->check(Number_In_Range(0, 4194302))
         ->type_name("N");
@@ -113,7 +115,8 @@ void Define_read_objects(Tool& tool) {
         ->check(Number_In_Range(1, 600000))
         ->capture_default_str()
         ->type_name("MS");
-    command.add_option("--ede", o->ede, "write the objects as an EDE file (import it with import-ede)")
+    command
+        .add_option("--ede", o->ede, "write the objects as an EDE file (import it with import-ede)")
         ->type_name(File_Type);
     command.add_flag("--list", o->list, "print the objects as import-ede --list does");
 }

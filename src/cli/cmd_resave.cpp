@@ -36,7 +36,8 @@ int Run_Resave(const Resave_Args& a, std::ostream& out, std::ostream& err) {
         err << "resave: " << a.file << ": " << reason << "\n";
         return Exit_Usage;
     }
-    const std::filesystem::path target = a.out.empty() ? dir / a.file : std::filesystem::path(a.out);
+    const std::filesystem::path target =
+        a.out.empty() ? dir / a.file : std::filesystem::path(a.out);
     std::string error;
     if (!file->save(target, error)) {
         err << "resave: " << error << "\n";
@@ -61,7 +62,8 @@ void Define_resave(Tool& tool) {
     command.add_option("PROJECT_DIR", args->project_dir, "the configuration folder")
         ->required()
         ->type_name(Dir_Type);
-    command.add_option("FILE", args->file, "the project file, by name (" + Project_File_Names() + ")")
+    command
+        .add_option("FILE", args->file, "the project file, by name (" + Project_File_Names() + ")")
         ->required()
         ->check(Project_File_Name())
         ->type_name(File_Type);

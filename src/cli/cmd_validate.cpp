@@ -4,6 +4,11 @@
 // BACnet_Master_Access.xml; prints the first message and fails, or prints nothing
 // and succeeds. With file names (any project file the program knows): one line
 // per file, "FILE: OK" or "FILE: <the first message>".
+//
+// validate --all PROJECT_DIR [FILE...]: every fault instead of the first, one per
+// line, "FILE: TABLE row N, COLUMN: message" (files whose checks stop at their first
+// fault give that one), of the named files or of ParGen.xml and
+// BACnet_Master_Access.xml where they exist.
 
 #include "command.h"
 #include "project_files.h"
@@ -15,6 +20,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace kt::cli {
 
@@ -100,27 +107,79 @@ int Run_Validate_Files(const std::filesystem::path& dir, const std::vector<std::
     return status;
 }
 
+int Run_Validate_All(const std::filesystem::path& dir, std::vector<std::string> files,
+                     std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        err << "validate: not a configuration folder: \"" << dir.string() << "\"\n";
+        return Exit_Usage;
+    }
+    if (Texts().Size() == 0) {
+        Texts().Load_Default_Texts();
+    }
+    if (files.empty()) {
+        // The model's own files; one that does not exist has nothing to report.
+        for (const char* name : {ParGen_File_Name, Access_File_Name}) {
+            if (std::filesystem::exists(dir / name, ec)) {
+                files.emplace_back(name);
+            }
+        }
+    }
+    int status = Exit_Ok;
+    for (const std::string& name : files) {
+        const Project_File_Kind* kind = Find_Project_File_Kind(name);
+        std::string reason;
+        const std::optional<Loaded_File> file = kind->load(dir, reason);
+        if (!file) {
+            out << name << ": " << One_Line(reason) << "\n";
+            status = Exit_Usage;
+            continue;
+        }
+        std::vector<std::string> faults;
+        if (file->check_all) {
+            faults = file->check_all();
+        } else if (std::string first = file->check(); !first.empty()) {
+            faults.push_back(std::move(first));
+        }
+        for (const std::string& f : faults) {
+            out << name << ": " << One_Line(f) << "\n";
+        }
+        if (!faults.empty()) {
+            status = std::max<int>(status, Exit_Failure);
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 void Define_validate(Tool& tool) {
     auto project_dir = std::make_shared<std::string>();
     auto files = std::make_shared<std::vector<std::string>>();
+    auto all = std::make_shared<bool>(false);
     CLI::App& command = tool.Add_Command(
         "validate",
         "Check project files as their windows do on OK (without FILE: ParGen.xml and "
         "BACnet_Master_Access.xml, printing the first message; with FILEs: one line each, "
-        "\"FILE: OK\" or \"FILE: <the first message>\")",
+        "\"FILE: OK\" or \"FILE: <the first message>\"; with --all: every fault, one line "
+        "each)",
         {{Exit_Ok, "every check passed (without FILE nothing is printed)"},
          {Exit_Failure, "a check failed (its message on stdout); without FILE also: a file "
                         "cannot be read"},
          {Exit_Usage, "with FILEs: a file is missing or cannot be loaded completely (its line "
                       "says why); bad arguments"}},
-        [project_dir, files](std::ostream& out, std::ostream& err) {
+        [project_dir, files, all](std::ostream& out, std::ostream& err) {
+            if (*all) {
+                return Run_Validate_All(*project_dir, *files, out, err);
+            }
             if (files->empty()) {
                 return Run_Validate(*project_dir, out, err);
             }
             return Run_Validate_Files(*project_dir, *files, out, err);
         });
+    command.add_flag("--all", *all,
+                     "print every fault, one per line (\"FILE: TABLE row N, COLUMN: message\"), "
+                     "not only the first");
     command.add_option("PROJECT_DIR", *project_dir, "the configuration folder")
         ->required()
         ->type_name(Dir_Type);

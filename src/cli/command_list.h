@@ -7,6 +7,7 @@
     COMMAND(compile)                                                                               \
     COMMAND(validate)                                                                              \
     COMMAND(resave)                                                                                \
+    COMMAND(map)                                                                                   \
     COMMAND(inspect)                                                                               \
     COMMAND(import_ede)                                                                            \
     COMMAND(discover)                                                                              \

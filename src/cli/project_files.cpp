@@ -6,6 +6,7 @@
 #include "family/devicenet/devicenet_network.h"
 #include "family/devicenet/devicenet_offsets.h"
 #include "family/family_files.h"
+#include "texts/text_table.h"
 
 #include <memory>
 
@@ -36,7 +37,18 @@ std::optional<Loaded_File> Load_Par_Gen(const fs::path& dir, std::string& reason
     auto s = std::make_shared<ParGen_Settings>(*settings);
     return Loaded_File{
         [s] { return Controllo_Dati_Text(*s) != 0 ? Controllo_Dati(*s) : std::string(); },
-        [s](const fs::path& out, std::string& error) { return Write_ParGen(*s, out, error); }};
+        [s](const fs::path& out, std::string& error) { return Write_ParGen(*s, out, error); },
+        {}};
+}
+
+/// The header a column of the access tables shows in its grid, for a BACnet type.
+std::string Column_Header(Access_Kind kind, int column, int app_bacnet_type) {
+    if (column < 0) {
+        return {};
+    }
+    const Column_Spec& spec = Access_Columns(kind)[static_cast<std::size_t>(column)];
+    return Txt(column == Read_Col::Device ? Device_Header_Text(kind, app_bacnet_type)
+                                          : spec.header_text);
 }
 
 std::optional<Loaded_File> Load_Access(const fs::path& dir, std::string& reason) {
@@ -56,6 +68,16 @@ std::optional<Loaded_File> Load_Access(const fs::path& dir, std::string& reason)
         [t] { return Controllo_dati(t->read, t->write, t->App_BACnet_Type).message; },
         [t](const fs::path& out, std::string& error) {
             return Save_Access_File(out, t->read, t->write, t->App_BACnet_Type, error);
+        },
+        [t] {
+            std::vector<std::string> lines;
+            for (const Access_Check& f : All_Access_Faults(t->read, t->write, t->App_BACnet_Type)) {
+                lines.push_back(std::string(f.table == Access_Kind::Read ? "Read" : "Write") +
+                                " row " + std::to_string(f.row) + ", " +
+                                Column_Header(f.table, f.column, t->App_BACnet_Type) + ": " +
+                                f.message);
+            }
+            return lines;
         }};
 }
 
@@ -66,8 +88,8 @@ std::optional<Loaded_File> Load_DeviceNet_Offsets(const fs::path& dir, std::stri
         return std::nullopt;
     }
     auto dn = std::make_shared<family::DeviceNet_Offsets>();
-    const family::Load_Result r = family::Load_DeviceNet_Offsets(
-        dir / family::DeviceNet_Network_File().file_name, file, *dn);
+    const family::Load_Result r =
+        family::Load_DeviceNet_Offsets(dir / family::DeviceNet_Network_File().file_name, file, *dn);
     if (!r.Complete()) {
         reason = r.message;
         return std::nullopt;
@@ -82,13 +104,14 @@ std::optional<Loaded_File> Load_DeviceNet_Offsets(const fs::path& dir, std::stri
                                return false;
                            }
                            return family::Save_Offset_Slave_DN(out, *dn, &error);
-                       }};
+                       },
+                       {}};
 }
 
 Project_File_Kind Family_Kind(const family::File_Kind& kind) {
     const family::File& f = kind.file();
-    return {f.file_name, [&kind](const fs::path& dir, std::string& reason)
-                             -> std::optional<Loaded_File> {
+    return {f.file_name,
+            [&kind](const fs::path& dir, std::string& reason) -> std::optional<Loaded_File> {
                 const family::File& decl = kind.file();
                 const fs::path file = dir / decl.file_name;
                 if (!Exists(file, reason)) {
@@ -103,11 +126,11 @@ Project_File_Kind Family_Kind(const family::File_Kind& kind) {
                 }
                 return Loaded_File{[&kind, data] { return kind.check(*data); },
                                    [&kind, data](const fs::path& out, std::string& error) {
-                                       return kind.save
-                                                  ? kind.save(*data, out, &error)
-                                                  : family::Save_File(kind.file(), *data, out,
-                                                                      &error);
-                                   }};
+                                       return kind.save ? kind.save(*data, out, &error)
+                                                        : family::Save_File(kind.file(), *data, out,
+                                                                            &error);
+                                   },
+                                   {}};
             }};
 }
 
@@ -146,8 +169,8 @@ CLI::Validator Project_File_Name() {
             if (Find_Project_File_Kind(name)) {
                 return {};
             }
-            return "not a project file this program knows: \"" + name + "\" (known: " +
-                   Project_File_Names() + ")";
+            return "not a project file this program knows: \"" + name +
+                   "\" (known: " + Project_File_Names() + ")";
         },
         "PROJECT_FILE");
 }

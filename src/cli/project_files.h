@@ -20,14 +20,16 @@ struct Loaded_File {
     std::function<std::string()> check;
     /// Writes what its window's OK writes (without checking), atomically.
     std::function<bool(const std::filesystem::path& out, std::string& error)> save;
+    /// Every fault, one line each ("TABLE row N, COLUMN: message"), for the files
+    /// whose checks can go on after a fault; empty function otherwise.
+    std::function<std::vector<std::string>()> check_all;
 };
 
 struct Project_File_Kind {
     std::string name; // file name in the configuration folder
     /// Loads `dir`/name. Nothing (and a reason) when the file is missing or cannot
     /// be loaded completely.
-    std::function<std::optional<Loaded_File>(const std::filesystem::path& dir,
-                                             std::string& reason)>
+    std::function<std::optional<Loaded_File>(const std::filesystem::path& dir, std::string& reason)>
         load;
 };
 
@@ -38,7 +40,6 @@ const Project_File_Kind* Find_Project_File_Kind(const std::string& name);
 
 /// The names of every kind, comma-separated, for messages and help.
 std::string Project_File_Names();
-
 
 /// The check of a FILE argument: the name of a project file kind.
 CLI::Validator Project_File_Name();

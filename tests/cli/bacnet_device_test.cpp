@@ -50,7 +50,8 @@ TEST(Cli_BACnet_Device, Read_Objects_To_EDE_Then_Import_And_Compile) {
     Result r = Run_Cli({"read-objects", device.Address(), "--device-instance", "1234",
                         "--local-port", "0", "--ede", ede, "--list"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Contains(r.out, "Objects read: 6, objects of other types (not listed): 3")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "Objects read: 6, objects of other types (not listed): 3"))
+        << r.out;
 
     // The list printed from the device is the list import-ede prints from the file.
     const Result listed = Run_Cli({"import-ede", ede, "--list"});
@@ -62,7 +63,8 @@ TEST(Cli_BACnet_Device, Read_Objects_To_EDE_Then_Import_And_Compile) {
     // Append to an empty configuration and compile it.
     const auto project = dir / "Plant";
     std::filesystem::create_directories(project);
-    Write_File(project / "ParGen.xml", "<Par_Gen><BACnet_Master_Type>0</BACnet_Master_Type></Par_Gen>");
+    Write_File(project / "ParGen.xml",
+               "<Par_Gen><BACnet_Master_Type>0</BACnet_Master_Type></Par_Gen>");
     Write_File(project / "BACnet_Master_Access.xml",
                "<BACnet_Master_Access><BACnet_Read/><BACnet_Write/></BACnet_Master_Access>");
     r = Run_Cli({"import-ede", ede, project.string(), "--device", "127.0.0.1"});
@@ -90,8 +92,8 @@ TEST(Cli_BACnet_Device, Discover_And_The_Failures) {
     r = Run_Cli({"discover", silent.Address(), "--local-port", "0", "--timeout", "200"});
     EXPECT_EQ(r.status, kt::cli::Exit_Failure);
     EXPECT_TRUE(Contains(r.err, "No device answered")) << r.err;
-    r = Run_Cli({"read-objects", silent.Address(), "--device-instance", "4321", "--local-port",
-                 "0", "--timeout", "50"});
+    r = Run_Cli({"read-objects", silent.Address(), "--device-instance", "4321", "--local-port", "0",
+                 "--timeout", "50"});
     EXPECT_EQ(r.status, kt::cli::Exit_Failure);
     EXPECT_TRUE(Contains(r.err, "The device does not answer: " + silent.Address())) << r.err;
 
@@ -110,7 +112,8 @@ TEST(Cli_BACnet_Device, Discover_And_The_Failures) {
         {{"discover", "127.0.0.1", "--local-port", "70000"}, "must be a number from 0 to 65535"},
         {{"discover", "127.0.0.1", "--timeout", "0"}, "--timeout"},
         {{"read-objects", "127.0.0.1"}, "--device-instance is required"},
-        {{"read-objects", "127.0.0.1", "--device-instance", "4194303"}, "must be a number from 0 to 4194302"},
+        {{"read-objects", "127.0.0.1", "--device-instance", "4194303"},
+         "must be a number from 0 to 4194302"},
         {{"read-objects", "127.0.0.1", "--device-instance", "1", "--bogus"}, "unknown option"},
     };
     for (const Usage_Case& c : usage) {

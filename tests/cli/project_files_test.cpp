@@ -104,8 +104,8 @@ TEST(Cli_Resave, WritesWhatOkWouldWrite) {
 
     // --out leaves the file alone.
     const std::string original = Read_File(p.dir / "KNX_SetAccess.xml");
-    auto r = Run_Cli({"resave", p.Path(), "KNX_SetAccess.xml", "--out",
-                      (p.dir / "copy.xml").string()});
+    auto r =
+        Run_Cli({"resave", p.Path(), "KNX_SetAccess.xml", "--out", (p.dir / "copy.xml").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Read_File(p.dir / "copy.xml"), expected);
     EXPECT_EQ(Read_File(p.dir / "KNX_SetAccess.xml"), original);
