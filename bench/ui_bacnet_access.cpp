@@ -1,6 +1,7 @@
 // Speed of the BACnet windows, offscreen: showing "Set BACnet Access" with 512
-// filled rows in each table, and listing a 20,000-object EDE file in the import
-// window, each from the start of the showing until the grid has been painted.
+// filled rows in each table, and listing EDE files of 20,000 and 100,000 objects in
+// the import window, each from the start of the showing until the grid has been
+// painted; and the update of the data-area map after an edit.
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +10,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "bacnet_access/access_tables.h"
+#include "bacnet_access/data_area_view.h"
 #include "bacnet_access/tf_bacnet_access.h"
 #include "bacnet_access/tf_import_ede_file.h"
 #include "common/ui_text.h"
@@ -155,10 +159,12 @@ void BM_Show_BACnet_Access_512_Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_Show_BACnet_Access_512_Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_List_EDE_20000_Objects(benchmark::State& state) {
+// Listing an EDE file of 20,000 objects (target 300 ms) and of 100,000 (target 1 s).
+void BM_List_EDE_Objects(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     TFImportEDEFile w;
-    w.EDE_File = Big_EDE(dir.path(), 20000);
+    w.EDE_File = Big_EDE(dir.path(), objects);
     Paint_Watch watch(w.ACG->viewport());
     for (auto _ : state) {
         watch.Reset();
@@ -176,11 +182,45 @@ void BM_List_EDE_20000_Objects(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    if (w.ACG_Model->Row_Count() != 20000) {
+    if (w.ACG_Model->Row_Count() != objects) {
         state.SkipWithError("not every object was listed");
     }
 }
-BENCHMARK(BM_List_EDE_20000_Objects)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_List_EDE_Objects)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One edit of a Position in tables of 512 read and 512 write rows (many of them
+// overlapping), with the data-area map rebuilt, its notes listed and the map
+// drawn: target under 5 ms, one frame.
+void BM_Area_Map_Update_2x512_Rows(benchmark::State& state) {
+    QTemporaryDir dir;
+    Full_Tables(dir.path());
+    TFBACnetAccess w;
+    w.Set_Files(To_Path(dir.path() + "/ParGen.xml"),
+                To_Path(dir.path() + "/BACnet_Master_Access.xml"));
+    w.FormShow();
+    w.PageControl1->setCurrentIndex(2);
+    w.show();
+    QCoreApplication::processEvents();
+    QImage image(w.Area_View->size(), QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    for (auto _ : state) {
+        w.ACG1_Model->Edit_Cell(i % kt::Access_Row_Count, kt::Read_Col::Position,
+                                QString::number((i * 7) % 1400));
+        w.Update_Area_Map();
+        w.Area_View->render(&image);
+        ++i;
+    }
+    state.counters["rows"] = static_cast<double>(w.Area_View->Map().rows.size());
+    state.counters["overlaps"] = static_cast<double>(w.Area_View->Map().overlaps.size());
+    if (w.Area_View->Map().rows.size() != 2 * kt::Access_Row_Count) {
+        state.SkipWithError("the tables were not mapped");
+    }
+}
+BENCHMARK(BM_Area_Map_Update_2x512_Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Scrolling to the end and Unselect All / Select All in the listed file.
 void BM_EDE_20000_Scroll_And_Select_All(benchmark::State& state) {

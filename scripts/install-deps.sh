@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tftpd-hpa iproute2 iputils-ping
   xvfb xauth groff-base desktop-file-utils file
+  hyperfine time
 )
 # Node.js and npm run the BACnet/IP test device (tests/bacnet_device). A Node.js
 # that is already installed (with its npm) is kept.

@@ -52,7 +52,8 @@ void Add_Rows(std::span<const Area_Row_Input> in, Access_Kind table, std::vector
 Data_Area_Map Build_Data_Area_Map(std::span<const Area_Row_Input> read,
                                   std::span<const Area_Row_Input> write) {
     Data_Area_Map map;
-    map.first_row.fill(-1);
+    map.read.first_row.fill(-1);
+    map.write.first_row.fill(-1);
     map.rows.reserve(read.size() + write.size());
     Add_Rows(read, Access_Kind::Read, map.rows);
     Add_Rows(write, Access_Kind::Write, map.rows);
@@ -64,16 +65,17 @@ Data_Area_Map Build_Data_Area_Map(std::span<const Area_Row_Input> read,
             map.past_end.push_back(i);
         }
         const std::int64_t last = std::min<std::int64_t>(r.Last_Byte(), Data_Area_Bytes - 1);
-        auto& use = r.table == Access_Kind::Read ? map.read_use : map.write_use;
+        Data_Area_Map::Bytes& bytes = r.table == Access_Kind::Read ? map.read : map.write;
         for (std::int64_t b = r.First_Byte(); b <= last; ++b) {
-            ++use[static_cast<std::size_t>(b)];
-            if (map.first_row[static_cast<std::size_t>(b)] < 0) {
-                map.first_row[static_cast<std::size_t>(b)] = i;
+            ++bytes.use[static_cast<std::size_t>(b)];
+            if (bytes.first_row[static_cast<std::size_t>(b)] < 0) {
+                bytes.first_row[static_cast<std::size_t>(b)] = i;
             }
         }
     }
 
-    // Sweep the footprints in order of their first bit, keeping those still open.
+    // Sweep the footprints of each table in order of their first bit, keeping those
+    // still open.
     std::vector<int> order(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         order[static_cast<std::size_t>(i)] = i;
@@ -81,11 +83,17 @@ Data_Area_Map Build_Data_Area_Map(std::span<const Area_Row_Input> read,
     std::sort(order.begin(), order.end(), [&](int a, int b) {
         const Area_Row& x = map.rows[static_cast<std::size_t>(a)];
         const Area_Row& y = map.rows[static_cast<std::size_t>(b)];
+        if (x.table != y.table) {
+            return x.table == Access_Kind::Read;
+        }
         return x.first_bit != y.first_bit ? x.first_bit < y.first_bit : a < b;
     });
     std::vector<int> open;
     for (const int i : order) {
         const Area_Row& r = map.rows[static_cast<std::size_t>(i)];
+        if (!open.empty() && map.rows[static_cast<std::size_t>(open.front())].table != r.table) {
+            open.clear();
+        }
         std::erase_if(open, [&](int j) {
             return map.rows[static_cast<std::size_t>(j)].end_bit <= r.first_bit;
         });
@@ -98,8 +106,9 @@ Data_Area_Map Build_Data_Area_Map(std::span<const Area_Row_Input> read,
             ov.last_byte = (std::min(r.end_bit, o.end_bit) - 1) / 8;
             map.overlaps.push_back(ov);
             const std::int64_t last = std::min<std::int64_t>(ov.last_byte, Data_Area_Bytes - 1);
+            auto& overlap = r.table == Access_Kind::Read ? map.read.overlap : map.write.overlap;
             for (std::int64_t b = ov.first_byte; b <= last; ++b) {
-                map.overlap[static_cast<std::size_t>(b)] = true;
+                overlap[static_cast<std::size_t>(b)] = true;
             }
         }
         open.push_back(i);
@@ -135,11 +144,11 @@ Data_Area_Map Build_Data_Area_Map(const Access_Table& read, const Access_Table& 
     return Build_Data_Area_Map(r, w);
 }
 
-std::vector<int> Data_Area_Map::Rows_At(int byte) const {
+std::vector<int> Data_Area_Map::Rows_At(Access_Kind table, int byte) const {
     std::vector<int> at;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const Area_Row& r = rows[static_cast<std::size_t>(i)];
-        if (r.First_Byte() <= byte && byte <= r.Last_Byte()) {
+        if (r.table == table && r.First_Byte() <= byte && byte <= r.Last_Byte()) {
             at.push_back(i);
         }
     }

@@ -4,6 +4,11 @@
 // reach past byte 1439. Overlaps are accepted by the tables' validation; the map
 // only shows them.
 //
+// The read rows fill the area the Modbus side reads and the write rows take their
+// values from the area it writes: each table has its own 1440 bytes (the EDE
+// import numbers the positions of each table from 0), so rows overlap only with
+// rows of their own table.
+//
 // A row takes part when it belongs to its table's content (the rows before the
 // first empty key), is not switched off (its Enable, trimmed and upper-cased, is
 // not "N": the rows the compiler builds) and its Position and NByte are numbers of
@@ -48,8 +53,8 @@ struct Area_Row {
     bool Past_End() const { return end_bit > std::int64_t{Data_Area_Bytes} * 8; }
 };
 
-/// Two rows sharing bits: indices into Data_Area_Map::rows (first < second) and
-/// the bytes they share.
+/// Two rows of one table sharing bits: indices into Data_Area_Map::rows (first <
+/// second) and the bytes they share.
 struct Area_Overlap {
     int first = 0;
     int second = 0;
@@ -60,20 +65,24 @@ struct Area_Overlap {
 struct Data_Area_Map {
     /// The placed rows: the read table's in row order, then the write table's.
     std::vector<Area_Row> rows;
-    /// Every pair of rows that share a bit, ordered by their first row, then their
-    /// second.
+    /// Every pair of rows of one table that share a bit, ordered by their first
+    /// row, then their second.
     std::vector<Area_Overlap> overlaps;
     /// The rows that reach past byte 1439 (indices into rows, in order).
     std::vector<int> past_end;
-    /// Per byte: how many read and write rows occupy it, the first row (index into
-    /// rows) that does, -1 when none, and whether two rows share a bit of it.
-    std::array<std::uint16_t, Data_Area_Bytes> read_use{};
-    std::array<std::uint16_t, Data_Area_Bytes> write_use{};
-    std::array<std::int32_t, Data_Area_Bytes> first_row{};
-    std::array<bool, Data_Area_Bytes> overlap{};
+    /// Per table, per byte: how many rows occupy it, the first of them (index
+    /// into rows, -1 when none) and whether two of them share a bit of it.
+    struct Bytes {
+        std::array<std::uint16_t, Data_Area_Bytes> use{};
+        std::array<std::int32_t, Data_Area_Bytes> first_row{};
+        std::array<bool, Data_Area_Bytes> overlap{};
+    };
+    Bytes read;
+    Bytes write;
+    const Bytes& Of(Access_Kind table) const { return table == Access_Kind::Read ? read : write; }
 
-    /// The rows (indices into rows) occupying a byte, in order.
-    std::vector<int> Rows_At(int byte) const;
+    /// The rows (indices into rows) of a table occupying a byte, in order.
+    std::vector<int> Rows_At(Access_Kind table, int byte) const;
     /// The byte ranges (first, last) one table occupies, merged and in order;
     /// ranges past byte 1439 are given as they are.
     std::vector<std::pair<std::int64_t, std::int64_t>> Occupied(Access_Kind table) const;

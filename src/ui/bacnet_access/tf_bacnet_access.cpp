@@ -1,19 +1,25 @@
 #include "tf_bacnet_access.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "bacnet_access/data_area_map.h"
 #include "bacnet_access/ede_import.h"
 #include "bacnet_access/validation.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
+#include "data_area_view.h"
 #include "grid/grid_model.h"
 #include "grid/grid_ops.h"
 #include "grid/grid_view.h"
@@ -27,6 +33,22 @@ namespace {
 constexpr int Client_Height = 337;
 // "Objects not imported because the tables are full: " + the number left out.
 constexpr int Text_EDE_Not_Imported = 720;
+// "Objects not imported because their bytes would pass byte 1439 ...: " + count.
+constexpr int Text_EDE_Past_End = 764;
+constexpr int Text_Data_Area = 765;    // the map's tab
+constexpr int Text_Check = 766;        // the button
+constexpr int Text_No_Fault = 767;     // Check found nothing
+constexpr int Text_Fault_Window = 768; // caption of the fault list
+constexpr int Text_Overlap = 780;      // table + ", overlap of rows " + a + 785 + b + 774 + bytes
+constexpr int Text_And = 785;          // " and "
+constexpr int Text_Bytes = 774;        // ", bytes "
+constexpr int Text_Past_End = 781;     // row + " past byte 1439"
+constexpr int Text_More = 782;         // "... and more: " + count
+constexpr int Text_Area_Count = 783;   // "Data area: " + n + 784 + m + 775
+constexpr int Text_Overlaps = 784;
+constexpr int Text_Rows_Past_End = 775;
+// Entries of the notes list beyond which only their number is shown.
+constexpr int Max_Notes = 200;
 const char* const EDE_Filter = "BACnet EDE File (*.csv)";
 
 Cell_Editor To_Cell_Editor(kt::Editor_Kind kind) {
@@ -147,6 +169,37 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     TS_BACnet_Read = Tab_Page(PageControl1, "TS_BACnet_Read", ACG1);
     TS_BACnet_Write = Tab_Page(PageControl1, "TS_BACnet_Write", ACG2);
 
+    // The data-area map: the bytes on the left, the overlaps and rows past the end
+    // on the right.
+    TS_Data_Area = new QWidget(PageControl1);
+    TS_Data_Area->setObjectName(QStringLiteral("TS_Data_Area"));
+    auto* area_layout = new QHBoxLayout(TS_Data_Area);
+    area_layout->setContentsMargins(4, 4, 4, 4);
+    Area_View = new Data_Area_View(TS_Data_Area);
+    LB_Area_Notes = new QListWidget(TS_Data_Area);
+    LB_Area_Notes->setObjectName(QStringLiteral("LB_Area_Notes"));
+    LB_Area_Notes->setFixedWidth(300);
+    LB_Area_Notes->setWordWrap(true);
+    area_layout->addWidget(Area_View, 1);
+    area_layout->addWidget(LB_Area_Notes);
+    PageControl1->addTab(TS_Data_Area, QString());
+    connect(Area_View, &Data_Area_View::Byte_Clicked, this, &TFBACnetAccess::Select_Byte_Row);
+    connect(LB_Area_Notes, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int entry = LB_Area_Notes->row(item);
+        if (entry >= 0 && entry < static_cast<int>(area_note_rows_.size())) {
+            Select_Area_Row(area_note_rows_[static_cast<std::size_t>(entry)]);
+        }
+    });
+    area_timer_ = new QTimer(this);
+    area_timer_->setSingleShot(true);
+    area_timer_->setInterval(0);
+    connect(area_timer_, &QTimer::timeout, this, &TFBACnetAccess::Update_Area_Map);
+    for (Grid_Model* model : {ACG1_Model, ACG2_Model}) {
+        const auto later = [this] { area_timer_->start(); };
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+    }
+
     // Buttons of 110 x 28 side by side, 8 pixels apart, from the left edge.
     auto button = [this](const char* name, int slot) {
         return Add_Panel_Button(name, 16 + slot * (110 + 8), 110);
@@ -156,11 +209,17 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Btn_DelRow = button("Btn_DelRow", 2);
     Btn_InsRow = button("Btn_InsRow", 3);
     Btn_Import_CSV = button("Btn_Import_CSV", 4);
+    Btn_Check = button("Btn_Check", 5);
+    L_Area_Warning = new QLabel(Btn_Check->parentWidget());
+    L_Area_Warning->setObjectName(QStringLiteral("L_Area_Warning"));
+    L_Area_Warning->setGeometry(16 + 6 * (110 + 8), Btn_Check->y(), 360, Btn_Check->height());
+    L_Area_Warning->setStyleSheet(QStringLiteral("color: #B04000;"));
     connect(Btn_OK, &QPushButton::clicked, this, &TFBACnetAccess::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_InsRowClick);
     connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
+    connect(Btn_Check, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CheckClick);
 
     Bind_Text(this, 600);
     Bind_Text(L_SW_Desc, 601);
@@ -171,6 +230,8 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(Btn_Import_CSV, 659);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(0, t); }, 606);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(1, t); }, 607);
+    Bind_Setter([this](const QString& t) { PageControl1->setTabText(2, t); }, Text_Data_Area);
+    Bind_Text(Btn_Check, Text_Check);
     Bind_Setter([this](const QString& t) { ACG1->Set_Row_Number_Header(t, 32); },
                 kt::Row_Number_Header(kt::Access_Kind::Read));
     Bind_Setter([this](const QString& t) { ACG2->Set_Row_Number_Header(t, 32); },
@@ -235,6 +296,7 @@ bool TFBACnetAccess::FormShow() {
         Show_Error(this, To_QString(error));
     }
     Tables_To_Grids(tables.read, tables.write);
+    Update_Area_Map();
     return true;
 }
 
@@ -334,9 +396,200 @@ void TFBACnetAccess::Btn_Import_CSVClick() {
     Collect_Changes(tables.write, *ACG2_Model, write_changes);
     ACG1_Model->Edit_Cells(read_changes, QStringLiteral("Import EDE"));
     ACG2_Model->Edit_Cells(write_changes, QStringLiteral("Import EDE"));
+    QStringList left_out;
     if (added.Left_Out() > 0) {
-        Show_Error(this, Txt_Q(Text_EDE_Not_Imported) + QString::number(added.Left_Out()));
+        left_out << Txt_Q(Text_EDE_Not_Imported) + QString::number(added.Left_Out());
     }
+    if (added.Past_End() > 0) {
+        left_out << Txt_Q(Text_EDE_Past_End) + QString::number(added.Past_End());
+    }
+    if (!left_out.isEmpty()) {
+        Show_Error(this, left_out.join(QLatin1Char('\n')));
+    }
+}
+
+namespace {
+
+/// A column of the read or the write table.
+int Column_Of(bool read, int read_column, int write_column) {
+    return read ? read_column : write_column;
+}
+
+/// The text of a cell as ASCII bytes without a copy on the heap: the cells the
+/// map reads are short numbers; anything else goes through UTF-8.
+class Cell_Bytes {
+public:
+    std::string_view operator()(const QString& text) {
+        if (text.size() <= static_cast<qsizetype>(sizeof small_)) {
+            bool ascii = true;
+            for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+                const char16_t c = text[i].unicode();
+                ascii = c < 0x80;
+                small_[i] = static_cast<char>(c);
+            }
+            if (ascii) {
+                return {small_, static_cast<std::size_t>(text.size())};
+            }
+        }
+        other_ = To_Std(text);
+        return other_;
+    }
+
+private:
+    char small_[32];
+    std::string other_;
+};
+
+/// The map's view of a grid: the cells it reads, judged as the core judges them.
+std::vector<kt::Area_Row_Input> Area_Inputs(const Grid_Model& model, kt::Access_Kind kind,
+                                            int app_bacnet_type) {
+    const int key = kt::Key_Column(kind, app_bacnet_type);
+    const bool read = kind == kt::Access_Kind::Read;
+    const int enable = Column_Of(read, kt::Read_Col::Enable, kt::Write_Col::Enable);
+    const int position = Column_Of(read, kt::Read_Col::Position, kt::Write_Col::Position);
+    const int nbyte = Column_Of(read, kt::Read_Col::NumByte, kt::Write_Col::NumByte);
+    const int bit = Column_Of(read, kt::Read_Col::StartBit, kt::Write_Col::StartBit);
+    Cell_Bytes k, e, p, n, b;
+    std::vector<kt::Area_Row_Input> in;
+    in.reserve(static_cast<std::size_t>(model.Row_Count()));
+    for (int r = 0; r < model.Row_Count(); ++r) {
+        const QStringList& c = model.Row_Cells(r);
+        in.push_back(
+            kt::Area_Input(k(c[key]), e(c[enable]), p(c[position]), n(c[nbyte]), b(c[bit])));
+        if (in.back().key_empty) {
+            break;
+        }
+    }
+    return in;
+}
+
+} // namespace
+
+void TFBACnetAccess::Update_Area_Map() {
+    area_timer_->stop();
+    kt::Data_Area_Map map =
+        kt::Build_Data_Area_Map(Area_Inputs(*ACG1_Model, kt::Access_Kind::Read, App_BACnet_Type),
+                                Area_Inputs(*ACG2_Model, kt::Access_Kind::Write, App_BACnet_Type));
+
+    // The notes: overlaps, then rows past the end; beyond Max_Notes only their number.
+    const Data_Area_View::Row_Namer name;
+    const QString tables[2] = {Txt_Q(606), Txt_Q(607)};
+    const QString overlap = Txt_Q(Text_Overlap);
+    const QString and_text = Txt_Q(Text_And);
+    const QString bytes = Txt_Q(Text_Bytes);
+    const QString past_end = Txt_Q(Text_Past_End);
+    const std::size_t total = map.overlaps.size() + map.past_end.size();
+    QStringList notes;
+    area_note_rows_.clear();
+    for (const kt::Area_Overlap& o : map.overlaps) {
+        if (notes.size() >= Max_Notes) {
+            break;
+        }
+        const kt::Area_Row& a = map.rows[static_cast<std::size_t>(o.first)];
+        const kt::Area_Row& b = map.rows[static_cast<std::size_t>(o.second)];
+        QString note = tables[a.table == kt::Access_Kind::Read ? 0 : 1] + overlap +
+                       QString::number(a.row + 1) + and_text + QString::number(b.row + 1) + bytes +
+                       QString::number(o.first_byte);
+        if (o.last_byte != o.first_byte) {
+            note += QLatin1Char('-') + QString::number(o.last_byte);
+        }
+        notes << note;
+        area_note_rows_.push_back(o.first);
+    }
+    for (const int i : map.past_end) {
+        if (notes.size() >= Max_Notes) {
+            break;
+        }
+        notes << name(map.rows[static_cast<std::size_t>(i)]) + past_end;
+        area_note_rows_.push_back(i);
+    }
+    if (total > static_cast<std::size_t>(notes.size())) {
+        notes << Txt_Q(Text_More) + QString::number(total - static_cast<std::size_t>(notes.size()));
+    }
+    if (notes != area_notes_) {
+        LB_Area_Notes->setUpdatesEnabled(false);
+        LB_Area_Notes->clear();
+        LB_Area_Notes->addItems(notes);
+        LB_Area_Notes->setUpdatesEnabled(true);
+        area_notes_ = notes;
+    }
+    const int overlaps = static_cast<int>(map.overlaps.size());
+    const int past = static_cast<int>(map.past_end.size());
+    L_Area_Warning->setText(overlaps + past == 0
+                                ? QString()
+                                : Txt_Q(Text_Area_Count) + QString::number(overlaps) +
+                                      Txt_Q(Text_Overlaps) + QString::number(past) +
+                                      Txt_Q(Text_Rows_Past_End));
+    Area_View->Set_Map(std::move(map));
+}
+
+void TFBACnetAccess::Select_Area_Row(int index) {
+    const auto& rows = Area_View->Map().rows;
+    if (index < 0 || index >= static_cast<int>(rows.size())) {
+        return;
+    }
+    const kt::Area_Row& r = rows[static_cast<std::size_t>(index)];
+    const bool read = r.table == kt::Access_Kind::Read;
+    PageControl1->setCurrentIndex(read ? 0 : 1);
+    (read ? ACG1 : ACG2)
+        ->Select_Cell(r.row, Column_Of(read, kt::Read_Col::Position, kt::Write_Col::Position));
+}
+
+void TFBACnetAccess::Select_Byte_Row(kt::Access_Kind table, int byte) {
+    if (byte < 0 || byte >= kt::Data_Area_Bytes) {
+        return;
+    }
+    Select_Area_Row(Area_View->Map().Of(table).first_row[static_cast<std::size_t>(byte)]);
+}
+
+void TFBACnetAccess::Btn_CheckClick() {
+    kt::BACnet_Access_Tables tables;
+    Grids_To_Tables(tables.read, tables.write);
+    Faults = kt::All_Access_Faults(tables.read, tables.write, App_BACnet_Type);
+    if (!Fault_Window) {
+        Fault_Window = new QDialog(this);
+        Fault_Window->setObjectName(QStringLiteral("Fault_Window"));
+        Fault_Window->setModal(false);
+        Fault_Window->resize(760, 260);
+        auto* layout = new QVBoxLayout(Fault_Window);
+        LB_Faults = new QListWidget(Fault_Window);
+        LB_Faults->setObjectName(QStringLiteral("LB_Faults"));
+        layout->addWidget(LB_Faults);
+        connect(LB_Faults, &QListWidget::currentRowChanged, this, &TFBACnetAccess::Go_To_Fault);
+        connect(LB_Faults, &QListWidget::itemClicked, this,
+                [this](QListWidgetItem* item) { Go_To_Fault(LB_Faults->row(item)); });
+    }
+    Fault_Window->setWindowTitle(Txt_Q(Text_Fault_Window));
+    {
+        const QSignalBlocker quiet(LB_Faults);
+        LB_Faults->clear();
+        for (const kt::Access_Check& f : Faults) {
+            const bool read = f.table == kt::Access_Kind::Read;
+            const Grid_Model* model = read ? ACG1_Model : ACG2_Model;
+            const QString column = f.column >= 0 && f.column < model->Column_Count()
+                                       ? model->Column(f.column).Header
+                                       : QString();
+            LB_Faults->addItem(Txt_Q(read ? 606 : 607) + QStringLiteral(", ") + column +
+                               QStringLiteral(": ") + To_QString(f.message));
+        }
+    }
+    if (Faults.empty()) {
+        Fault_Window->hide();
+        Show_Information(this, Txt_Q(Text_No_Fault));
+        return;
+    }
+    Fault_Window->show();
+    Fault_Window->raise();
+}
+
+void TFBACnetAccess::Go_To_Fault(int index) {
+    if (index < 0 || index >= static_cast<int>(Faults.size())) {
+        return;
+    }
+    const kt::Access_Check& f = Faults[static_cast<std::size_t>(index)];
+    const bool read = f.table == kt::Access_Kind::Read;
+    PageControl1->setCurrentIndex(read ? 0 : 1);
+    (read ? ACG1 : ACG2)->Select_Cell(f.row - 1, std::max(0, f.column));
 }
 
 } // namespace kt::ui

@@ -5,21 +5,34 @@
 // saves; rows can be inserted, deleted and imported from an EDE file. Edits,
 // row moves and imports can be undone while the window is shown.
 //
+// The tab "Data Area" draws the gateway's 1440-byte data area as the rows occupy
+// it and lists the overlaps and the rows past byte 1439; it follows every edit and
+// undo, and a count of them stays in view beside the buttons. Overlaps are only
+// shown: OK accepts them. "Check" lists every fault of both tables at once.
+//
 // The caller gives the two files (Set_Files) before each Run().
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "bacnet_access/access_tables.h"
+#include "bacnet_access/validation.h"
 #include "common/base_dialog.h"
 
+class QDialog;
+class QLabel;
+class QListWidget;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace kt::ui {
 
+class Data_Area_View;
 class Grid_Model;
 class Grid_View;
 class TFImportEDEFile;
@@ -45,6 +58,21 @@ public:
     void Btn_InsRowClick();
     void Btn_DelRowClick();
     void Btn_Import_CSVClick();
+
+    /// Lists every fault of both tables (table, column and the message OK would
+    /// show) in the fault window, or tells that there is none.
+    void Btn_CheckClick();
+    /// Moves to the cell of entry `index` of the fault list.
+    void Go_To_Fault(int index);
+
+    /// Rebuilds the data-area map and its warnings from the grids. Edits and
+    /// undos of either grid call it once the event that made them is handled.
+    void Update_Area_Map();
+    /// Selects, on its tab, the first row of a table that holds a byte of its
+    /// data area.
+    void Select_Byte_Row(kt::Access_Kind table, int byte);
+    /// Selects, on its tab, row `index` of the map (Data_Area_Map::rows).
+    void Select_Area_Row(int index);
 
     /// The hints of the grids' cells (0-based rows and table columns).
     QString Str_Hint_Read(int row, int column) const;
@@ -79,6 +107,19 @@ public:
     QPushButton* Btn_DelRow;
     QPushButton* Btn_InsRow;
     QPushButton* Btn_Import_CSV;
+    QPushButton* Btn_Check;
+
+    QWidget* TS_Data_Area;
+    Data_Area_View* Area_View;
+    /// The overlaps and the rows past byte 1439, one entry each.
+    QListWidget* LB_Area_Notes;
+    /// Their count beside the buttons, empty when there is none.
+    QLabel* L_Area_Warning;
+
+    /// The fault list, created by the first Check, and its entries.
+    QDialog* Fault_Window = nullptr;
+    QListWidget* LB_Faults = nullptr;
+    std::vector<kt::Access_Check> Faults;
 
 private:
     Grid_View* Front_Grid() const;
@@ -87,6 +128,9 @@ private:
     std::filesystem::path file_par_gen_;
     std::filesystem::path file_access_;
     TFImportEDEFile* import_ = nullptr;
+    QTimer* area_timer_ = nullptr;
+    QStringList area_notes_;          // the texts LB_Area_Notes shows
+    std::vector<int> area_note_rows_; // the map row of each of them
 };
 
 } // namespace kt::ui

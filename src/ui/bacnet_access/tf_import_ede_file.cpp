@@ -1,5 +1,6 @@
 #include "tf_import_ede_file.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,12 +67,27 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     E_ID_IP = new QLineEdit(P_ID_IP);
     E_ID_IP->setObjectName(QStringLiteral("E_ID_IP"));
     E_ID_IP->setGeometry(250, 0, 135, Strip_Height);
+    L_EDE_Summary = new QLabel(P_ID_IP);
+    L_EDE_Summary->setObjectName(QStringLiteral("L_EDE_Summary"));
+    L_EDE_Summary->setGeometry(400, 0, Client_Width - 400 - 8, Strip_Height);
+    QFont summary_font = L_EDE_Summary->font();
+    summary_font.setPointSizeF(7);
+    L_EDE_Summary->setFont(summary_font);
 
     ACG_Model = new Grid_Model(Import_Columns(), Empty_Grid_Rows, this);
     ACG = new Grid_View(ACG_Model, this);
     ACG->setObjectName(QStringLiteral("ACG"));
     const int top = Title_Panel_Height + Strip_Height;
     ACG->setGeometry(0, top, Client_Width, Client_Height - top - Button_Panel_Height);
+    L_EDE_Empty = new QLabel(this);
+    L_EDE_Empty->setObjectName(QStringLiteral("L_EDE_Empty"));
+    L_EDE_Empty->setGeometry(40, top + 40, Client_Width - 80,
+                             Client_Height - top - Button_Panel_Height - 60);
+    L_EDE_Empty->setAlignment(Qt::AlignCenter);
+    L_EDE_Empty->setWordWrap(true);
+    L_EDE_Empty->setAutoFillBackground(true);
+    L_EDE_Empty->setFrameShape(QFrame::StyledPanel);
+    L_EDE_Empty->hide();
     ACG_Model->Set_Edit_Guard([this](int row, int column, const QString& text) {
         return ACGCheckBoxClick(column, row, Is_Ticked(text));
     });
@@ -111,6 +127,10 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
 }
 
 bool TFImportEDEFile::FormShow() {
+    Summary = kt::EDE_Summary();
+    L_EDE_Summary->clear();
+    L_EDE_Summary->setToolTip(QString());
+    L_EDE_Empty->hide();
     ACG_Model->Reset_Rows(Empty_Grid_Rows);
     if (E_ID_IP->isEnabled()) {
         E_ID_IP->setFocus();
@@ -126,7 +146,7 @@ bool TFImportEDEFile::FormShow() {
 }
 
 bool TFImportEDEFile::Load_EDE_File(std::string& error) {
-    return kt::Load_EDE_File(To_Path(EDE_File), List_EDE_Var, error);
+    return kt::Load_EDE_File(To_Path(EDE_File), List_EDE_Var, Summary, error);
 }
 
 void TFImportEDEFile::Cancel_EDE_List_Vars() {
@@ -149,6 +169,29 @@ void TFImportEDEFile::Show_Data_in_Grid() {
     }
     ACG_Model->Load(std::move(rows));
     ACG->Select_Cell(0, Col_Import);
+
+    const std::vector<std::string> lines = kt::EDE_Summary_Lines(Summary);
+    QStringList texts;
+    for (const std::string& line : lines) {
+        texts << To_QString(line);
+    }
+    // Two short lines: how the file was read, then what was left out and why.
+    const QFontMetrics fm(L_EDE_Summary->font());
+    const int width = L_EDE_Summary->width();
+    const QStringList how = texts.mid(0, 3);
+    const QStringList rest = texts.mid(3);
+    QString shown = fm.elidedText(how.join(QStringLiteral("  |  ")), Qt::ElideRight, width);
+    if (!rest.isEmpty()) {
+        shown += QLatin1Char('\n') +
+                 fm.elidedText(rest.join(QStringLiteral("  |  ")), Qt::ElideRight, width);
+    }
+    L_EDE_Summary->setText(shown);
+    L_EDE_Summary->setToolTip(texts.join(QLatin1Char('\n')));
+    L_EDE_Empty->setText(texts.join(QLatin1Char('\n')));
+    L_EDE_Empty->setVisible(List_EDE_Var.empty());
+    if (List_EDE_Var.empty()) {
+        L_EDE_Empty->raise();
+    }
 }
 
 bool TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state) {

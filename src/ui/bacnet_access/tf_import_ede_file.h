@@ -4,6 +4,10 @@
 // The caller sets EDE_File and App_BACnet_Type, runs the window and, after OK,
 // reads List_EDE_Var and the text of E_ID_IP. The window applies its texts once,
 // when it is created, and keeps that language.
+//
+// Beside the device address it shows what the reader detected (separator, layout,
+// objects listed, lines left out and why); when nothing is listed it says why
+// over the empty grid.
 
 #include <functional>
 #include <vector>
@@ -69,10 +73,16 @@ public:
     QString EDE_File;
     int App_BACnet_Type = 0;
     std::vector<kt::TBACnet_Var> List_EDE_Var;
+    /// What the reader detected in EDE_File.
+    kt::EDE_Summary Summary;
 
     QWidget* P_ID_IP;
     QLabel* LID_IP;
     QLineEdit* E_ID_IP;
+    /// The summary in one line (all of it in its hint).
+    QLabel* L_EDE_Summary;
+    /// Over the grid when nothing is listed: the summary and why.
+    QLabel* L_EDE_Empty;
     Grid_Model* ACG_Model;
     Grid_View* ACG;
     QPushButton* Btn_OK;

@@ -37,26 +37,32 @@ TEST(Data_Area_Map, Byte_And_Bit_Rows_Occupy_And_Overlap) {
         At(20, 1, 4), // 6: bits 4..11 from byte 20: bytes 20 and 21
     };
     const std::vector<Area_Row_Input> write = {
-        At(21, 2), // 7: bytes 21..22: shares byte 21's low bits with 6
-        At(30, 2), // 8: free of the others
+        At(21, 2), // 7: bytes 21..22 of the write area: no overlap with read row 6
+        At(30, 2), // 8: bytes 30..31
+        At(31, 1), // 9: byte 31, over 8
     };
     const Data_Area_Map map = Build_Data_Area_Map(read, write);
-    ASSERT_EQ(map.rows.size(), 9u);
-    EXPECT_EQ(Overlap_Pairs(map), (Pairs{{0, 2}, {1, 2}, {3, 5}, {6, 7}}));
+    ASSERT_EQ(map.rows.size(), 10u);
+    EXPECT_EQ(Overlap_Pairs(map), (Pairs{{0, 2}, {1, 2}, {3, 5}, {8, 9}}));
     EXPECT_EQ(map.overlaps[0].first_byte, 2);
     EXPECT_EQ(map.overlaps[0].last_byte, 3);
-    EXPECT_EQ(map.overlaps[3].first_byte, 21);
-    EXPECT_EQ(map.overlaps[3].last_byte, 21);
-    EXPECT_EQ(map.read_use[3], 2);
-    EXPECT_EQ(map.read_use[10], 3);
-    EXPECT_EQ(map.read_use[21], 1);
-    EXPECT_EQ(map.write_use[21], 1);
-    EXPECT_EQ(map.read_use[6], 0);
-    EXPECT_TRUE(map.overlap[2] && map.overlap[3] && map.overlap[4] && map.overlap[10]);
-    EXPECT_FALSE(map.overlap[0] || map.overlap[1] || map.overlap[20] || map.overlap[30]);
-    EXPECT_EQ(map.first_row[21], 6);
-    EXPECT_EQ(map.first_row[6], -1);
-    EXPECT_EQ(map.Rows_At(21), (std::vector<int>{6, 7}));
+    EXPECT_EQ(map.overlaps[2].first_byte, 10);
+    EXPECT_EQ(map.overlaps[2].last_byte, 10);
+    EXPECT_EQ(map.overlaps[3].first_byte, 31);
+    EXPECT_EQ(map.read.use[3], 2);
+    EXPECT_EQ(map.read.use[10], 3);
+    EXPECT_EQ(map.read.use[21], 1);
+    EXPECT_EQ(map.write.use[21], 1);
+    EXPECT_EQ(map.read.use[6], 0);
+    EXPECT_TRUE(map.read.overlap[2] && map.read.overlap[3] && map.read.overlap[4] &&
+                map.read.overlap[10] && map.write.overlap[31]);
+    EXPECT_FALSE(map.read.overlap[0] || map.read.overlap[1] || map.read.overlap[20] ||
+                 map.read.overlap[21] || map.write.overlap[21] || map.write.overlap[30]);
+    EXPECT_EQ(map.read.first_row[21], 6);
+    EXPECT_EQ(map.write.first_row[21], 7);
+    EXPECT_EQ(map.read.first_row[6], -1);
+    EXPECT_EQ(map.Rows_At(Access_Kind::Read, 10), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(map.Rows_At(Access_Kind::Write, 21), (std::vector<int>{7}));
     using Ranges = std::vector<std::pair<std::int64_t, std::int64_t>>;
     EXPECT_EQ(map.Occupied(Access_Kind::Read), (Ranges{{0, 5}, {10, 10}, {20, 21}}));
     EXPECT_EQ(map.Occupied(Access_Kind::Write), (Ranges{{21, 22}, {30, 31}}));
@@ -69,7 +75,7 @@ TEST(Data_Area_Map, Rows_Past_Byte_1439) {
     const Data_Area_Map map = Build_Data_Area_Map(read, {});
     EXPECT_EQ(map.past_end, (std::vector<int>{1, 3}));
     EXPECT_EQ(map.rows[1].Last_Byte(), 1440);
-    EXPECT_EQ(map.read_use[1439], 3);
+    EXPECT_EQ(map.read.use[1439], 3);
     EXPECT_EQ(Overlap_Pairs(map), (Pairs{{0, 1}, {0, 2}, {1, 2}}));
     EXPECT_EQ(map.rows[3].First_Byte(), 2147483647LL);
 }

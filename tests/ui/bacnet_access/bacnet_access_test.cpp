@@ -1,13 +1,17 @@
 // The "Set BACnet Access" window and the EDE import window, headless.
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "bacnet_access/access_tables.h"
+#include "bacnet_access/data_area_map.h"
+#include "bacnet_access/data_area_view.h"
 #include "bacnet_access/tf_bacnet_access.h"
 #include "bacnet_access/tf_import_ede_file.h"
 #include "common/recording_messages.h"
@@ -421,6 +425,166 @@ private slots:
         QVERIFY(!imp.FormShow());
         QCOMPARE(messages.Errors().size(), 1);
         QVERIFY(imp.List_EDE_Var.empty());
+    }
+
+    void data_area_map_follows_edits_and_undo() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        p.Save_Read_Rows(3); // Positions 0, 4, 8, NByte 4 each
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        const kt::Data_Area_Map& map = w.Area_View->Map();
+        QCOMPARE(map.rows.size(), std::size_t(3));
+        QVERIFY(map.overlaps.empty());
+        QCOMPARE(w.L_Area_Warning->text(), QString());
+        QCOMPARE(w.LB_Area_Notes->count(), 0);
+
+        // Row 2 moved onto row 1, and a write row past the end: shown at once.
+        w.ACG1_Model->Edit_Cell(1, Read_Col::Position, "2");
+        w.ACG2_Model->Edit_Cells({{0, Write_Col::Device, "192.168.0.30"},
+                                  {0, Write_Col::Position, "1438"},
+                                  {0, Write_Col::NumByte, "4"}});
+        QTRY_COMPARE(w.Area_View->Map().overlaps.size(), std::size_t(1));
+        QCOMPARE(w.Area_View->Map().past_end.size(), std::size_t(1));
+        QCOMPARE(w.LB_Area_Notes->count(), 2);
+        QCOMPARE(w.LB_Area_Notes->item(0)->text(),
+                 Txt_Q(606) + Txt_Q(780) + "1" + Txt_Q(785) + "2" + Txt_Q(774) + "2-3");
+        QCOMPARE(w.LB_Area_Notes->item(1)->text(),
+                 Txt_Q(773) + "1" + Txt_Q(774) + "1438-1441" + Txt_Q(781));
+        QCOMPARE(w.L_Area_Warning->text(), Txt_Q(783) + "1" + Txt_Q(784) + "1" + Txt_Q(775));
+        QCOMPARE(w.Area_View->Byte_Colour(kt::Access_Kind::Read, 3), QColor(0xE0, 0x48, 0x3E));
+        QCOMPARE(w.Area_View->Byte_Colour(kt::Access_Kind::Read, 1), QColor(0x8F, 0xBC, 0xEB));
+        QCOMPARE(w.Area_View->Byte_Colour(kt::Access_Kind::Write, 3), QColor(Qt::white));
+
+        // Undo both steps: the map is as loaded again.
+        w.ACG2_Model->Undo_Stack()->undo();
+        w.ACG1_Model->Undo_Stack()->undo();
+        QTRY_VERIFY(w.Area_View->Map().overlaps.empty());
+        QVERIFY(w.Area_View->Map().past_end.empty());
+        QCOMPARE(w.L_Area_Warning->text(), QString());
+        QCOMPARE(w.Area_View->Map().rows[1].first_bit, 32);
+        // Overlaps never stop OK.
+        w.ACG1_Model->Edit_Cell(2, Read_Col::Position, "0");
+        w.Btn_OKClick();
+        QCOMPARE(messages.Errors(), QStringList());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void clicking_a_byte_or_a_note_selects_its_row() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        p.Save_Read_Rows(2);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        w.ACG2_Model->Edit_Cells({{3, Write_Col::Device, "192.168.0.30"},
+                                  {3, Write_Col::Position, "100"},
+                                  {3, Write_Col::NumByte, "2"}});
+        w.ACG2_Model->Edit_Cells({{0, Write_Col::Device, "192.168.0.30"},
+                                  {1, Write_Col::Device, "192.168.0.30"},
+                                  {2, Write_Col::Device, "192.168.0.30"}});
+        w.Update_Area_Map();
+        w.PageControl1->setCurrentIndex(2);
+        w.Area_View->resize(760, 220);
+        const kt::Access_Kind write = kt::Access_Kind::Write;
+        const QPoint byte_101 = w.Area_View->Cell_Rect(write, 101).center();
+        QCOMPARE(w.Area_View->Byte_At(byte_101).byte, 101);
+        QCOMPARE(w.Area_View->Byte_At(byte_101).table, write);
+        QVERIFY(w.Area_View->Byte_Hint(write, 101).contains(Txt_Q(773) + "4"));
+        QTest::mouseClick(w.Area_View, Qt::LeftButton, {}, byte_101);
+        QCOMPARE(w.PageControl1->currentIndex(), 1);
+        QCOMPARE(w.ACG2->Selected_Row(), 3);
+        QCOMPARE(w.ACG2->currentIndex().column(), int(Write_Col::Position));
+        // A free byte selects nothing and stays on the map.
+        w.PageControl1->setCurrentIndex(2);
+        QTest::mouseClick(w.Area_View, Qt::LeftButton, {},
+                          w.Area_View->Cell_Rect(write, 500).center());
+        QCOMPARE(w.PageControl1->currentIndex(), 2);
+        // The read row at bytes 4..7.
+        QTest::mouseClick(w.Area_View, Qt::LeftButton, {},
+                          w.Area_View->Cell_Rect(kt::Access_Kind::Read, 6).center());
+        QCOMPARE(w.PageControl1->currentIndex(), 0);
+        QCOMPARE(w.ACG1->Selected_Row(), 1);
+    }
+
+    void check_lists_every_fault_while_ok_shows_the_first() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        p.Save_Read_Rows(3);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        w.Btn_CheckClick();
+        QCOMPARE(messages.Texts(Message_Kind::Information), QStringList({Txt_Q(767)}));
+
+        w.ACG1_Model->Edit_Cell(2, Read_Col::Instance, "-1");
+        w.ACG1_Model->Edit_Cell(0, Read_Col::Device, "192.168.0");
+        w.ACG1_Model->Edit_Cell(0, Read_Col::PollTime, "x");
+        w.ACG2_Model->Edit_Cells({{0, Write_Col::Device, "192.168.0.30"},
+                                  {0, Write_Col::Object_Type, "Analog Value"},
+                                  {0, Write_Col::Data_Type, "Real"},
+                                  {0, Write_Col::Instance, "1"},
+                                  {0, Write_Col::Property, "Present Value (85)"},
+                                  {0, Write_Col::Priority, "20"},
+                                  {0, Write_Col::NumByte, "4"},
+                                  {0, Write_Col::MaxError, "0"}});
+        w.Btn_CheckClick();
+        const QStringList expected = {
+            Txt_Q(606) + ", " + Txt_Q(609) + ": " + Txt_Q(637) + "1" + Txt_Q(638),
+            Txt_Q(606) + ", " + Txt_Q(615) + ": " + Txt_Q(637) + "1" + Txt_Q(644),
+            Txt_Q(606) + ", " + Txt_Q(612) + ": " + Txt_Q(637) + "3" + Txt_Q(641),
+            Txt_Q(607) + ", " + Txt_Q(627) + ": " + Txt_Q(646) + "1" + Txt_Q(653),
+        };
+        QStringList listed;
+        for (int i = 0; i < w.LB_Faults->count(); ++i) {
+            listed << w.LB_Faults->item(i)->text();
+        }
+        QCOMPARE(listed, expected);
+        QVERIFY(w.Fault_Window->isVisible());
+
+        // Selecting an entry moves to its cell.
+        w.LB_Faults->setCurrentRow(3);
+        QCOMPARE(w.PageControl1->currentIndex(), 1);
+        QCOMPARE(w.ACG2->currentIndex(), w.ACG2_Model->index(0, Write_Col::Priority));
+        w.LB_Faults->setCurrentRow(2);
+        QCOMPARE(w.PageControl1->currentIndex(), 0);
+        QCOMPARE(w.ACG1->currentIndex(), w.ACG1_Model->index(2, Read_Col::Instance));
+
+        // OK still shows only the first fault.
+        messages.Messages.clear();
+        w.Btn_OKClick();
+        QCOMPARE(messages.Errors(), QStringList({Txt_Q(637) + "1" + Txt_Q(638)}));
+        QVERIFY(w.result() != int(QDialog::Accepted));
+    }
+
+    void import_window_says_what_it_detected() {
+        Recording_Messages messages;
+        TFImportEDEFile imp;
+        imp.EDE_File = QStringLiteral(KT_TEST_FIXTURES "/ede/comma_no_marker.csv");
+        QVERIFY(imp.FormShow());
+        QCOMPARE(imp.ACG_Model->Cell(1, TFImportEDEFile::Col_Name), QString("AHU1 Supply Fan"));
+        QVERIFY(imp.L_EDE_Summary->toolTip().contains(Txt_Q(750) + Txt_Q(752)));
+        QVERIFY(imp.L_EDE_Summary->toolTip().contains(Txt_Q(755) + "5"));
+        QVERIFY(imp.L_EDE_Summary->toolTip().contains(Txt_Q(756) + "2" + Txt_Q(757) + "8, 17)"));
+        QVERIFY(!imp.L_EDE_Summary->text().isEmpty());
+        QVERIFY(imp.L_EDE_Empty->isHidden());
+
+        // Nothing listed: the reason stands over the empty grid.
+        QTemporaryDir dir;
+        QFile f(dir.path() + "/none.csv");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("PROJECT_NAME;P\n1\n2\n3\n4\n5\n6\nk;1;n;0;1\n");
+        f.close();
+        imp.EDE_File = f.fileName();
+        QVERIFY(imp.FormShow());
+        QVERIFY(imp.List_EDE_Var.empty());
+        QVERIFY(!imp.L_EDE_Empty->isHidden());
+        QVERIFY(imp.L_EDE_Empty->text().contains(Txt_Q(760)));
+        QCOMPARE(messages.Errors(), QStringList());
     }
 
     void cancelled_file_dialog_changes_nothing() {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bacnet_access/data_area_view.h"
 #include "bacnet_access/tf_bacnet_access.h"
 #include "bacnet_access/tf_import_ede_file.h"
 #include "common/recording_messages.h"
@@ -132,6 +133,14 @@ private slots:
         Save(w, "bacnet-access-read.png", w.ACG1, 3, kt::Read_Col::Property);
         w.PageControl1->setCurrentIndex(1);
         Save(w, "bacnet-access-write.png", w.ACG2, 1, kt::Write_Col::Data_Type);
+        // The data area after two slips: a write row moved onto another one and
+        // a read row that runs past byte 1439.
+        Grid_Model& wr = *w.ACG2_Model;
+        wr.Edit_Cell(3, kt::Write_Col::Position, "6");
+        r.Edit_Cell(2, kt::Read_Col::Position, "1438");
+        w.Update_Area_Map();
+        w.PageControl1->setCurrentIndex(2);
+        Save(w, "bacnet-access-data-area.png", w.ACG1, 0, 0);
         QCOMPARE(messages.Errors(), QStringList());
     }
 };
