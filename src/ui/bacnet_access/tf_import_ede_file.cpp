@@ -188,8 +188,8 @@ void TFImportEDEFile::Show_Data_in_Grid() {
     L_EDE_Summary->setText(shown);
     L_EDE_Summary->setToolTip(texts.join(QLatin1Char('\n')));
     L_EDE_Empty->setText(texts.join(QLatin1Char('\n')));
-    L_EDE_Empty->setVisible(List_EDE_Var.empty());
-    if (List_EDE_Var.empty()) {
+    L_EDE_Empty->setVisible(List_EDE_Var.empty() && !texts.isEmpty());
+    if (L_EDE_Empty->isVisibleTo(this)) {
         L_EDE_Empty->raise();
     }
 }
@@ -229,6 +229,7 @@ TFRead_From_Device* TFImportEDEFile::Reader() {
         reader_ = new TFRead_From_Device(this);
         connect(reader_, &TFRead_From_Device::Objects_Read, this, [this] {
             List_EDE_Var = reader_->Result().objects;
+            Summary = kt::EDE_Summary(); // the objects come from no file
             Show_Data_in_Grid();
         });
     }
