@@ -34,7 +34,7 @@ awk 'BEGIN {
   split("0 1 2 3 4 5 13 14 19 8 17 45 46 48 20", types, " ")
   for (i = 0; i < 100000; i++) {
     t = types[i % 15 + 1]
-    printf "Tower07Floor%02dZone%05dPoint;7001;Floor %02d Zone %05d Point;%d;%d;Description of zone point %d on floor %d;20;0;100;%s;Y;24;18;;62;TW7.F%02d.%d\r\n", i % 40, i, i % 40, i, t, i, i, i % 40, (i % 3 ? "N" : "Y"), i % 40, i
+    printf "Tower07F%02dZ%05dPoint;7001;Floor %02d Zone %05d Point;%d;%d;Zone point %d of floor %d;20;0;100;%s;Y;24;18;;62;TW7.F%02d.%d\r\n", i % 40, i, i % 40, i, t, i, i, i % 40, (i % 3 ? "N" : "Y"), i % 40, i
   }
 }' > "$file"
 size=$(stat -c %s "$file")

@@ -119,7 +119,7 @@ std::vector<std::string> Missing_Only(const std::set<std::pair<int, int>>& keys,
 }
 
 /// --list: the objects of the file with their marks, read in one pass without a
-/// list, then the reader's summary.
+/// list; what the reader detected goes to `err`.
 int List_EDE(const Options& o, const std::set<std::pair<int, int>>* only, std::ostream& out,
              std::ostream& err) {
     const Marks marks{only, o.no_read, o.no_write};
@@ -172,7 +172,7 @@ int List_EDE(const Options& o, const std::set<std::pair<int, int>>* only, std::o
         }
     }
     w.Flush();
-    Print_Summary(summary, out);
+    Print_Summary(summary, err);
     out << n << " objects\n";
     if (n == 0) {
         err << "import-ede: the file gives no object\n";
@@ -330,8 +330,8 @@ void Define_import_ede(Tool& tool) {
                      "add no row to the write table (by default commandable objects are added "
                      "to it as well)");
     command.add_flag("--list", o->list,
-                     "only list the objects of the file with their marks, then what the reader "
-                     "detected (separator, layout, lines left out and why)");
+                     "only list the objects of the file with their marks (and, on stderr, what "
+                     "the reader detected: separator, layout, lines left out and why)");
     command.parse_complete_callback([o] {
         if (o->list) {
             return;

@@ -137,22 +137,22 @@ TEST_F(Import_EDE, Refusals_Change_Nothing) {
 }
 
 TEST_F(Import_EDE, A_File_Without_Objects_Says_Why_And_Fails) {
-    // A comma export without a "#mandatory" line is read from its captions; the
-    // listing ends with what was detected.
+    // A comma export without a "#mandatory" line is read from its captions; what
+    // was detected follows the listing on stderr.
     Result r =
         Run_Cli({"import-ede", kt::test::Fixture("ede/comma_no_marker.csv").string(), "--list"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("2;Y;Y;Y;AHU1 Supply Fan;4;2;Supply fan command;Y\n"), std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find(kt::Txt(750) + kt::Txt(752) + "\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(kt::Txt(756) + "2" + kt::Txt(757) + "8, 17)\n"), std::string::npos);
+    EXPECT_NE(r.err.find(kt::Txt(750) + kt::Txt(752) + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(kt::Txt(756) + "2" + kt::Txt(757) + "8, 17)\n"), std::string::npos);
     EXPECT_NE(r.out.find("\n5 objects\n"), std::string::npos);
 
     // Nothing listed: status 1, the reason, and the tables are not touched.
     Write_File(dir / "empty.csv", "PROJECT_NAME;P\n1\n2\n3\n4\n5\n6\nk;1;n;0;1\n");
     r = Run_Cli({"import-ede", (dir / "empty.csv").string(), "--list"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(kt::Txt(760)), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(kt::Txt(760)), std::string::npos) << r.err;
     r = Run_Cli(
         {"import-ede", (dir / "empty.csv").string(), dir.path().string(), "--device", "10.0.0.2"});
     EXPECT_EQ(r.status, 1);
