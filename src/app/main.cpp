@@ -1,6 +1,7 @@
 // The desktop program: the main window first (its creation runs the whole
 // start-up), then the other windows in their order, then the event loop.
 
+#include "common/application.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
 #include "options/about.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace {
@@ -69,13 +71,7 @@ std::optional<int> Answer_Command_Line(int argc, char** argv) {
     return std::nullopt;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (const auto status = Answer_Command_Line(argc, argv)) {
-        return *status;
-    }
-    QApplication app(argc, argv);
+int Run_Program() {
     QApplication::setApplicationName(QStringLiteral("KT30418 Configurator"));
     QApplication::setWindowIcon(QIcon(kt::ui::Draw_Logo(64)));
 
@@ -102,4 +98,20 @@ int main(int argc, char** argv) {
         });
     }
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto status = Answer_Command_Line(argc, argv)) {
+        return *status;
+    }
+    kt::ui::Configurator_Application app(argc, argv);
+    try {
+        return Run_Program();
+    } catch (const std::bad_alloc&) {
+        // Outside any event handler (the start-up itself): say so and stop.
+        kt::ui::Report_Out_Of_Memory();
+        return 1;
+    }
 }

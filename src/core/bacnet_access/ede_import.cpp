@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace kt {
@@ -707,7 +708,7 @@ bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std:
 bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std::string& error,
                    const std::function<void(const EDE_Object_View&)>& on_object) {
     std::string reason;
-    std::optional<std::string> bytes = Read_File_Bytes(file, &reason);
+    std::optional<std::string> bytes = Read_File_Bytes(file, File_Kind::EDE, &reason);
     if (!bytes) {
         error = reason;
         return false;
@@ -723,17 +724,23 @@ bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& 
                    EDE_Summary& summary, std::string& error) {
     list.clear();
     std::string reason;
-    const std::optional<std::string> bytes = Read_File_Bytes(file, &reason);
-    if (!bytes) {
-        error = reason;
+    try {
+        const std::optional<std::string> bytes = Read_File_Bytes(file, File_Kind::EDE, &reason);
+        if (!bytes) {
+            error = reason;
+            return false;
+        }
+        if (!Read_EDE_Bytes(*bytes, list, summary, reason)) {
+            list.clear();
+            error = "\"" + file.string() + "\" cannot be read as an EDE file. " + reason;
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::vector<TBACnet_Var>().swap(list);
+        error = Out_Of_Memory_Message(file);
         return false;
     }
-    if (!Read_EDE_Bytes(*bytes, list, summary, reason)) {
-        list.clear();
-        error = "\"" + file.string() + "\" cannot be read as an EDE file. " + reason;
-        return false;
-    }
-    return true;
 }
 
 bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& list,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -255,54 +256,20 @@ std::vector<std::string> Split_Lines(std::string_view text) {
     return lines;
 }
 
-std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, std::string* error) {
-    const auto fail = [&](int err) -> std::optional<std::string> {
-        if (error) {
-            *error = "Cannot read \"" + path.string() + "\": " + std::strerror(err);
-        }
-        return std::nullopt;
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return fail(errno);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return fail(err);
-    }
-    std::string data;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        data.reserve(static_cast<std::size_t>(st.st_size));
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int err = errno;
-            ::close(fd);
-            return fail(err);
-        }
-        data.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return data;
-}
-
 std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::path& path,
-                                                        std::string* error) {
-    auto bytes = Read_File_Bytes(path, error);
+                                                        File_Kind kind, std::string* error) {
+    auto bytes = Read_File_Bytes(path, kind, error);
     if (!bytes) {
         return std::nullopt;
     }
-    return Split_Lines(Decode_Text(*bytes));
+    try {
+        return Split_Lines(Decode_Text(*bytes));
+    } catch (const std::bad_alloc&) {
+        if (error) {
+            *error = Out_Of_Memory_Message(path);
+        }
+        return std::nullopt;
+    }
 }
 
 } // namespace kt

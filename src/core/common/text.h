@@ -1,6 +1,8 @@
 #pragma once
 // Text rules shared by every subsystem. All texts in the core are UTF-8.
 
+#include "common/read_file.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,13 +43,10 @@ std::string Sanitize_Utf8(std::string_view bytes);
 /// terminator does not add an empty line.
 std::vector<std::string> Split_Lines(std::string_view text);
 
-/// Reads a whole file as bytes. Empty optional (and a message) when it cannot,
-/// also when the path names a folder.
-std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path,
-                                           std::string* error = nullptr);
-
-/// Reads a text file, decodes it and splits it into lines.
+/// Reads a text file of `kind` (see Read_File_Bytes), decodes it and splits it
+/// into lines.
 std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::path& path,
+                                                        File_Kind kind,
                                                         std::string* error = nullptr);
 
 /// Converts a Windows-1252 byte string to UTF-8.

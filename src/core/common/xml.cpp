@@ -1,10 +1,13 @@
 #include "common/xml.h"
 
 #include "common/atomic_file.h"
+#include "common/read_file.h"
 #include "common/text.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -95,91 +98,89 @@ bool Is_Plain_Utf8(std::string_view bytes) {
 
 constexpr unsigned Parse_Options = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-/// Reads a file into a parser-owned buffer and parses it in place when it is
-/// plain UTF-8 (no byte-order mark, not UTF-16, no Latin-1 declaration).
-/// False, with `doc` reset, whenever the general way must decide.
-bool Load_Plain_Utf8_In_Place(const std::filesystem::path& path, pugi::xml_document& doc) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        ::close(fd);
-        return false;
-    }
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
-    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size));
-    if (buffer == nullptr) {
-        ::close(fd);
-        return false;
-    }
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, buffer + got, size - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
+/// Frees a buffer of the parser's allocator unless the parser has taken it.
+struct Parser_Buffer {
+    char* data = nullptr;
+    ~Parser_Buffer() {
+        if (data != nullptr) {
+            pugi::get_memory_deallocation_function()(data);
         }
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
     }
-    ::close(fd);
-    const bool plain = got == size && Is_Plain_Utf8(std::string_view(buffer, got));
-    if (!plain) {
-        pugi::get_memory_deallocation_function()(buffer);
-        return false;
-    }
-    if (!doc.load_buffer_inplace_own(buffer, got, Parse_Options, pugi::encoding_utf8)) {
-        doc.reset();
-        return false;
-    }
-    return true;
-}
+};
 
 } // namespace
 
 bool Load_Xml_Text(std::string_view text, pugi::xml_document& doc, std::string& error,
                    const std::string& name, bool keep_partial) {
-    const std::string utf8 = To_Utf8(text);
-    const pugi::xml_parse_result r =
-        doc.load_buffer(utf8.data(), utf8.size(), Parse_Options, pugi::encoding_utf8);
-    if (!r) {
-        error = Parse_Error(r, utf8, name);
-        if (!keep_partial) {
-            doc.reset();
+    try {
+        const std::string utf8 = To_Utf8(text);
+        const pugi::xml_parse_result r =
+            doc.load_buffer(utf8.data(), utf8.size(), Parse_Options, pugi::encoding_utf8);
+        if (!r) {
+            error = Parse_Error(r, utf8, name);
+            if (!keep_partial) {
+                doc.reset();
+            }
+            return false;
         }
+        return true;
+    } catch (const std::bad_alloc&) {
+        doc.reset();
+        error = "Not enough memory to read " + name;
         return false;
     }
-    return true;
 }
 
 bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, std::string& error,
                    bool* missing, bool keep_partial) {
-    std::error_code ec;
-    const bool exists = std::filesystem::is_regular_file(path, ec);
+    doc.reset();
+    bool absent = false;
+    const Read_Only_File file = Open_File_For_Reading(path, File_Kind::Xml, &error, &absent);
     if (missing) {
-        *missing = !exists;
+        *missing = absent;
     }
-    if (!exists) {
-        error = "File not found: \"" + path.string() + "\"";
-        doc.reset();
+    if (!file.Is_Open()) {
+        if (absent) {
+            error = "File not found: \"" + path.string() + "\"";
+        }
         return false;
     }
-    // The usual file is plain UTF-8: it is read straight into a buffer that the
-    // parser takes over and parses in place, with no further copy. Anything else
-    // (byte-order marks, UTF-16, declared Latin-1, invalid bytes) and every parse
-    // error go the general way, which decodes first and counts lines and columns.
-    if (Load_Plain_Utf8_In_Place(path, doc)) {
-        return true;
-    }
-    auto bytes = Read_File_Bytes(path, &error);
-    if (!bytes) {
+    try {
+        // The file is read straight into a buffer of the parser's allocator. The
+        // usual file is plain UTF-8 (no byte-order mark, not UTF-16, no Latin-1
+        // declaration): the parser takes the buffer over and parses it in place,
+        // with no further copy. Anything else, and every parse error, goes the
+        // general way, which decodes first and counts lines and columns.
+        const std::size_t size = static_cast<std::size_t>(file.Size());
+        Parser_Buffer buffer;
+        buffer.data = static_cast<char*>(pugi::get_memory_allocation_function()(size + 1));
+        if (buffer.data == nullptr) {
+            error = Out_Of_Memory_Message(path);
+            return false;
+        }
+        const auto got = Read_Up_To(file.Descriptor(), buffer.data, size);
+        if (!got) {
+            error = "Cannot read \"" + path.string() + "\": " + std::strerror(errno);
+            return false;
+        }
+        const std::string_view bytes(buffer.data, *got);
+        if (*got > 0 && Is_Plain_Utf8(bytes)) {
+            char* owned = buffer.data;
+            buffer.data = nullptr; // the document frees it, also when parsing fails
+            if (doc.load_buffer_inplace_own(owned, *got, Parse_Options, pugi::encoding_utf8)) {
+                return true;
+            }
+            doc.reset();
+            // Parse again from the file's bytes for the message with line and column.
+            auto again = Read_File_Bytes(path, File_Kind::Xml, &error);
+            return again && Load_Xml_Text(*again, doc, error, path.string(), keep_partial);
+        }
+        return Load_Xml_Text(bytes, doc, error, path.string(), keep_partial);
+    } catch (const std::bad_alloc&) {
         doc.reset();
+        error = Out_Of_Memory_Message(path);
         return false;
     }
-    return Load_Xml_Text(*bytes, doc, error, path.string(), keep_partial);
 }
 
 pugi::xml_node First_Node(const pugi::xml_document& doc) {

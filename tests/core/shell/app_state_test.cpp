@@ -241,6 +241,27 @@ TEST_F(Settings_Test, UnreadableFileGivesDefaultsAndIsKeptAsideBeforeSave) {
     EXPECT_FALSE(fs::exists(tmp / "Trelvan.xml.bad.3"));
 }
 
+TEST_F(Settings_Test, OversizedOrSpecialFileGivesDefaultsAndIsKeptAside) {
+    // A settings file far larger than any real one (and than memory) must not stop
+    // the program at start: the defaults are used and the file is kept aside.
+    const fs::path file = kt::Settings_File(st);
+    Write_File(file, "");
+    fs::resize_file(file, std::uintmax_t{100} << 30);
+
+    kt::App_State s;
+    const kt::Settings_Read_Result r = kt::Start_Up(s, tmp.path());
+    EXPECT_TRUE(r.Found);
+    EXPECT_FALSE(r.Readable);
+    EXPECT_NE(r.Error.find("Trelvan.xml"), std::string::npos) << r.Error;
+    EXPECT_NE(r.Error.find("MiB"), std::string::npos) << r.Error;
+    EXPECT_EQ(s.Language_Name, "English");
+
+    std::string message;
+    ASSERT_TRUE(kt::Save_Setting(s, &message)) << message;
+    EXPECT_EQ(fs::file_size(tmp / "Trelvan.xml.bad"), std::uintmax_t{100} << 30);
+    EXPECT_EQ(Read_File(file), kt::Settings_Xml(s));
+}
+
 TEST(App_Dir, Resolution) {
     struct Case {
         const char* what;
