@@ -1,5 +1,9 @@
 #include "device_update/update_command.h"
 
+#include "device_update/icmp_echo.h"
+#include "image_compiler/bank_pair.h"
+#include "texts/text_table.h"
+
 #include <system_error>
 
 namespace kt {
@@ -8,11 +12,26 @@ std::string Join_IP(const std::array<std::string, 4>& boxes) {
     return boxes[0] + "." + boxes[1] + "." + boxes[2] + "." + boxes[3];
 }
 
+std::string Check_Before_Update(const std::array<std::string, 4>& boxes,
+                                const Update_Options& options,
+                                const std::filesystem::path& images_folder) {
+    if (!Parse_IPv4_Literal(Join_IP(boxes))) {
+        return Txt(Text_Check_Address);
+    }
+    if (options.Conf || options.Read_Conf) {
+        return Check_Bank_Pair(images_folder);
+    }
+    return {};
+}
+
 std::string Build_Update_Parameters(const std::array<std::string, 4>& boxes,
                                     const Update_Options& options, int bank_type,
                                     const std::filesystem::path& firmware_image,
                                     const std::filesystem::path& images_folder) {
-    std::string text = Join_IP(boxes);
+    const std::string address = Join_IP(boxes);
+    std::string text = address.find_first_of(" \t\"") == std::string::npos
+                           ? address
+                           : Quote_Argument(address);
     text += ' ';
     text += std::to_string(Boot_Port);
     text += options.Firmware ? " FW" : " NO";

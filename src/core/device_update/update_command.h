@@ -31,7 +31,22 @@ struct Update_Options {
 /// The four box texts joined with "." exactly as typed (no trimming).
 std::string Join_IP(const std::array<std::string, 4>& boxes);
 
-/// The parameter text of the updater.
+/// The message shown when the address boxes do not give a usable address.
+inline constexpr int Text_Check_Address = 2314;
+
+/// The checks of Execute before the updater starts. The address boxes must give a
+/// literal dotted IPv4 address, the same check as the connection check (else text
+/// 2314): the boxes stay editable after the check, and whatever they hold goes on
+/// the updater's command line. When the configuration is written or read back, the
+/// two images must be a matching pair (Check_Bank_Pair). Empty when the updater may
+/// start, otherwise the message to show.
+std::string Check_Before_Update(const std::array<std::string, 4>& boxes,
+                                const Update_Options& options,
+                                const std::filesystem::path& images_folder);
+
+/// The parameter text of the updater. The address is always one argument: an
+/// address with blanks, tabs or quotes (which Check_Before_Update refuses) is
+/// quoted rather than split.
 std::string Build_Update_Parameters(const std::array<std::string, 4>& boxes,
                                     const Update_Options& options, int bank_type,
                                     const std::filesystem::path& firmware_image,

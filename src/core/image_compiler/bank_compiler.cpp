@@ -513,8 +513,11 @@ bool Bank_Compiler::Save_Banks(const std::filesystem::path& project_dir, std::st
     auto as_text = [](const std::vector<std::uint8_t>& v) {
         return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
     };
-    return Write_File_Atomic(Bank1_Path(project_dir), as_text(bank1_), error) &&
-           Write_File_Atomic(Bank2_Path(project_dir), as_text(bank2_), error);
+    // Bank 1 carries the record count of bank 2: it is written as the file that
+    // vouches for the pair, so a bank1.bin is never found beside another bank2.bin.
+    const File_Content pair[] = {{Bank1_Path(project_dir), as_text(bank1_)},
+                                 {Bank2_Path(project_dir), as_text(bank2_)}};
+    return Write_File_Group_Atomic(pair, error);
 }
 
 // ---- Whole configuration ----------------------------------------------------------

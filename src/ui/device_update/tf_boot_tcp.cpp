@@ -217,6 +217,15 @@ void TFBootTCP::Btn_UpdateClick() {
         return;
     }
     const App_State& st = App();
+    // The boxes stay editable after the check: what they hold now is checked again.
+    const std::string refused =
+        Check_Before_Update({To_Std(E_IP1->text()), To_Std(E_IP2->text()), To_Std(E_IP3->text()),
+                             To_Std(E_IP4->text())},
+                            Options(), Images_Folder(st.Project_Dir));
+    if (!refused.empty()) {
+        Show_Error(this, To_QString(refused));
+        return; // nothing starts
+    }
     const std::filesystem::path program =
         Updater_Program_Path(st.App_Dir, To_Path(QCoreApplication::applicationDirPath()));
     const std::string parameters = Parameter_Text();

@@ -1,6 +1,8 @@
 #include "device_update/update_command.h"
 
+#include "image_compiler/bank_pair.h"
 #include "test_support.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +51,52 @@ TEST(Update_Command, EachBoxGivesItsTokenOrNo) {
     }
 }
 
-TEST(Update_Command, AddressIsTakenExactlyAsTyped) {
-    const std::string text =
-        kt::Build_Update_Parameters({" 10", "0", "0", "7"}, Update_Options{}, 2, Firmware, Images);
-    EXPECT_EQ(text.rfind(" 10.0.0.7 2007 FW FR PW PR 2 \"", 0), 0u) << text;
+TEST(Update_Command, AddressIsTakenExactlyAsTypedAndIsAlwaysOneArgument) {
+    // Blanks and quotes in the boxes never add arguments nor swallow the next ones.
+    const std::array<std::string, 4> boxes[] = {
+        {" 10", "0", "0", "7"},
+        {"10", "0", "0", "1 2007 NO NO NO PR 0 fw \"x"},
+        {"10", "0", "0", "7\\\""},
+        {"10\t", "0", "\"\"", "7"},
+    };
+    for (const auto& b : boxes) {
+        const std::string text =
+            kt::Build_Update_Parameters(b, Update_Options{}, 2, Firmware, Images);
+        const auto args = kt::Split_Command_Line(text);
+        ASSERT_EQ(args.size(), 9u) << text;
+        EXPECT_EQ(args[0], kt::Join_IP(b)) << text;
+        EXPECT_EQ(args[1], "2007") << text;
+        EXPECT_EQ(args[8], Images.string()) << text;
+    }
+}
+
+TEST(Update_Command, ExecuteNeedsALiteralAddressAndAMatchingImagePair) {
+    kt::Texts().Load_Default_Texts();
+    kt::test::Temp_Dir dir;
+    const Update_Options firmware_only{true, false, false, false};
+    // The address check comes first, whatever the options.
+    const std::array<std::string, 4> refused[] = {
+        {"10", "0", "0", "1 2007 NO NO NO PR 0 fw \"x"},
+        {" 10", "0", "0", "7"},
+        {"10", "0", "0", "7 "},
+        {"10", "0", "0", "256"},
+        {"10", "0", "0", "0x7"},
+        {"10", "0", "", "7"},
+        {"host", "0", "0", "7"},
+    };
+    for (const auto& b : refused) {
+        EXPECT_EQ(kt::Check_Before_Update(b, firmware_only, dir.path()), kt::Txt(2314))
+            << kt::Join_IP(b);
+    }
+    // A good address: with the firmware alone the images do not matter; writing or
+    // reading back the configuration needs a matching pair (here: none at all).
+    const std::array<std::string, 4> good = {"192", "168", "2", "205"};
+    EXPECT_EQ(kt::Check_Before_Update(good, firmware_only, dir.path()), "");
+    for (const Update_Options& o : {Update_Options{}, Update_Options{false, false, false, true}}) {
+        const std::string message = kt::Check_Before_Update(good, o, dir.path());
+        EXPECT_EQ(message, kt::Check_Bank_Pair(dir.path()));
+        EXPECT_FALSE(message.empty());
+    }
 }
 
 TEST(Update_Command, PathWithBlanksStaysOneArgument) {

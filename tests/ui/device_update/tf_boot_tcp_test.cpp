@@ -5,6 +5,8 @@
 #include "common/ui_text.h"
 #include "device_update/tf_boot_tcp.h"
 #include "device_update/update_command.h"
+#include "image_compiler/bank_compiler.h"
+#include "image_compiler/bank_pair.h"
 #include "shell/app_state.h"
 #include "texts/text_table.h"
 
@@ -112,6 +114,11 @@ private slots:
         kt::Set_Folders(kt::App(), kt::ui::To_Path(app_dir_.path()));
         kt::App().Project_Name = "Plant 1";
         kt::App().Project_Dir = kt::App().Projects_Dir / "Plant 1";
+        // The images of an empty configuration, as the main window compiles them
+        // before it opens the window.
+        std::filesystem::create_directories(kt::App().Project_Dir);
+        const kt::Compile_Result compiled = kt::Compile_Project(kt::App().Project_Dir);
+        QVERIFY2(compiled.ok, compiled.error.c_str());
     }
 
     void init() { kt::App().Last_IP_Address = kt::Default_IP_Address; }
@@ -337,6 +344,54 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(messages.Messages.empty());
         QCOMPARE(w.Page(), 2);
+    }
+
+    void executeChecksTheAddressAndTheImagesAgainAndStartsNothingOtherwise() {
+        TFBootTCP w;
+        Recording_Messages messages;
+        w.FormShow();
+        To_Page_2(w);
+        int launches = 0;
+        w.Set_Launcher([&](const std::filesystem::path&, std::string_view, bool,
+                           const kt::Wait_Options&) {
+            ++launches;
+            kt::Launch_Result r;
+            r.Started = r.Ended = true;
+            return r;
+        });
+        // Edited after the good check: not a literal address any more.
+        const char* boxes4[] = {"1 2007 NO NO NO PR 0 fw \"x", "205 ", "2050", "x"};
+        for (const char* box4 : boxes4) {
+            messages.Clear();
+            w.E_IP4->setText(QString::fromUtf8(box4));
+            w.Btn_UpdateClick();
+            QCOMPARE(messages.Errors(), QStringList{Txt_Q(2314)});
+        }
+        QCOMPARE(launches, 0);
+
+        // A good address, but a bank 2 of another build beside bank 1.
+        w.E_IP4->setText(QStringLiteral("205"));
+        const std::filesystem::path bank2 = kt::Bank2_Path(kt::App().Project_Dir);
+        {
+            QFile f(QString::fromStdString(bank2.string()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(48, '\0'));
+        }
+        messages.Clear();
+        w.Btn_UpdateClick();
+        QCOMPARE(messages.Errors().size(), 1);
+        QVERIFY(messages.Errors()[0].startsWith(Txt_Q(kt::Text_Pair_Unusable)));
+        QCOMPARE(launches, 0);
+        // The firmware alone does not need the images.
+        w.CB_Conf->setChecked(false);
+        w.CB_Read_Conf->setChecked(false);
+        messages.Clear();
+        w.Btn_UpdateClick();
+        QCOMPARE(launches, 1);
+        QVERIFY(messages.Errors().empty());
+
+        const kt::Compile_Result again = kt::Compile_Project(kt::App().Project_Dir);
+        QVERIFY2(again.ok, again.error.c_str());
     }
 
     void updaterThatCannotStartOrHangsIsReported() {
