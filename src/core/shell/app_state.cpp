@@ -267,9 +267,33 @@ void Set_Files(App_State& st) {
     }
 }
 
+namespace {
+
+/// True when the UTF-8 text holds a control character (U+0000..U+001F, U+007F,
+/// U+0080..U+009F).
+bool Has_Control_Character(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            return true;
+        }
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto d = static_cast<unsigned char>(text[i + 1]);
+            if (d >= 0x80 && d <= 0x9F) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool Is_Configuration_Name(const std::string& name) {
+    // The name is stored in the settings file and given back at the next start:
+    // control characters and bytes that are not UTF-8 would not come back as typed.
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+           Is_Valid_Utf8(name) && !Has_Control_Character(name);
 }
 
 std::string Brand_Name() {

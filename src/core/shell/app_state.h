@@ -175,7 +175,8 @@ void Restore_Active_Configuration(App_State& st);
 void Set_Files(App_State& st);
 
 /// True when `name` is one folder name directly under Projects_Dir: not empty,
-/// not "." or "..", no "/" and no NUL.
+/// not "." or "..", no "/", valid UTF-8 without control characters (NUL, CR, LF,
+/// TAB, DEL, U+0080..U+009F ...).
 bool Is_Configuration_Name(const std::string& name);
 
 /// The maker's brand name at the head of Main_Title: the environment variable

@@ -54,6 +54,16 @@ TEST_F(Configurations_Test, RefusedNamesShowTheirTextAndCreateNothing) {
         {"NUL", std::string("x\0y", 3), 105},
         {"a plain file of that name", "file", 105},
         {"too long for the file system", std::string(300, 'n'), 105},
+        // Names the settings file cannot give back as they were.
+        {"CR", "Plant\r1", 105},
+        {"LF", "Plant\n1", 105},
+        {"TAB", "Plant\t1", 105},
+        {"ESC", "Plant\x1B", 105},
+        {"DEL", "Plant\x7F", 105},
+        {"C1 control (NEL)", "Plant\xC2\x85", 105},
+        {"invalid UTF-8", "Plant\xFF", 105},
+        {"Windows-1252 bytes", "Caf\xE9", 105},
+        {"truncated UTF-8", "Caf\xC3", 105},
     };
     st.Project_Name = "Before";
     st.Project_Dir = st.Projects_Dir / "Before";
