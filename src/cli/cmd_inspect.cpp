@@ -1,17 +1,22 @@
 // inspect FILE [--json]: shows what a device receives from a bank1.bin (general
 // parameters, with the check of its checksum) or a bank2.bin (access records),
 // field by field. The kind of image follows from its length: 2048 bytes is bank 1,
-// a multiple of 48 bytes is bank 2.
+// a multiple of 48 bytes is bank 2. Given a folder (the images folder or the
+// configuration folder above it), it first checks that the two images belong
+// together and then shows both.
 
 #include "command.h"
 
 #include "bacnet_access/code_tables.h"
 #include "common/text.h"
+#include "common/read_file.h"
 #include "image_compiler/bank_layout.h"
+#include "image_compiler/bank_pair.h"
 
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <filesystem>
 #include <sstream>
 
 namespace kt::cli {
@@ -20,6 +25,8 @@ namespace {
 
 /// Exit status when the image is read but its checksum does not match.
 constexpr int Exit_Bad_Checksum = 3;
+/// Exit status when the two images of a folder do not belong together.
+constexpr int Exit_Pair_Mismatch = 4;
 
 std::string Hex_Bytes(const std::uint8_t* p, std::size_t n) {
     std::string s;
@@ -273,9 +280,9 @@ int Inspect_Bank2(const std::string& file, std::span<const std::uint8_t> bytes, 
     return Exit_Ok;
 }
 
-int Run_Inspect(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+int Inspect_File(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto data = Read_File_Bytes(file, &error);
+    const auto data = Read_File_Bytes(file, File_Kind::Image, &error);
     if (!data) {
         err << "inspect: " << error << "\n";
         return Exit_Failure;
@@ -294,6 +301,48 @@ int Run_Inspect(const std::string& file, bool json, std::ostream& out, std::ostr
     return Exit_Failure;
 }
 
+int Inspect_Folder(const std::filesystem::path& given, bool json, std::ostream& out,
+                   std::ostream& err) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = given;
+    if (!fs::exists(folder / "bank1.bin", ec) && !fs::exists(folder / "bank2.bin", ec) &&
+        fs::is_directory(folder / "bin", ec)) {
+        folder /= "bin"; // a configuration folder
+    }
+    const std::string refused = Check_Bank_Pair(folder);
+    if (!refused.empty()) {
+        err << "inspect: " << refused << "\n";
+        return Exit_Pair_Mismatch;
+    }
+    std::ostringstream bank1;
+    std::ostringstream bank2;
+    const int status1 = Inspect_File((folder / "bank1.bin").string(), json, bank1, err);
+    const int status2 = Inspect_File((folder / "bank2.bin").string(), json, bank2, err);
+    if (json) {
+        auto object = [](const std::ostringstream& s) {
+            std::string text = s.str();
+            while (!text.empty() && text.back() == '\n') {
+                text.pop_back();
+            }
+            return text;
+        };
+        out << "{\"folder\": " << Json_String(folder.string()) << ", \"bank1\": " << object(bank1)
+            << ", \"bank2\": " << object(bank2) << "}\n";
+    } else {
+        out << bank1.str() << bank2.str();
+    }
+    return status1 != Exit_Ok ? status1 : status2;
+}
+
+int Run_Inspect(const std::string& given, bool json, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(given, ec)) {
+        return Inspect_Folder(given, json, out, err);
+    }
+    return Inspect_File(given, json, out, err);
+}
+
 } // namespace
 
 void Define_inspect(Tool& tool) {
@@ -303,14 +352,20 @@ void Define_inspect(Tool& tool) {
     };
     auto o = std::make_shared<Options>();
     CLI::App& command = tool.Add_Command(
-        "inspect", "Show the fields of a bank1.bin (and check its checksum) or a bank2.bin",
-        {{Exit_Ok, "the image was shown"},
+        "inspect",
+        "Show the fields of a bank1.bin (and check its checksum) or a bank2.bin; of a folder, "
+        "check that its two images belong together and show both",
+        {{Exit_Ok, "the image (or the folder's pair) was shown"},
          {Exit_Failure, "the file cannot be read or is no bank image"},
-         {Exit_Bad_Checksum, "a bank 1 image was shown, but its checksum does not match"}},
+         {Exit_Bad_Checksum, "a bank 1 image was shown, but its checksum does not match"},
+         {Exit_Pair_Mismatch,
+          "the folder's bank1.bin and bank2.bin are missing, damaged or do not belong together"}},
         [o](std::ostream& out, std::ostream& err) {
             return Run_Inspect(o->file, o->json, out, err);
         });
-    command.add_option("FILE", o->file, "bank1.bin (2048 bytes) or bank2.bin (48 bytes a record)")
+    command.add_option("FILE", o->file,
+                       "bank1.bin (2048 bytes), bank2.bin (48 bytes a record), or a folder "
+                       "holding both (an images folder or a configuration folder)")
         ->required()
         ->type_name(File_Type);
     command.add_flag("--json", o->json, "print one JSON object instead of the table");

@@ -5,6 +5,7 @@
 #include "options/version_check.h"
 
 #include <algorithm>
+#include <new>
 #include <ostream>
 
 namespace kt::cli {
@@ -123,7 +124,13 @@ int Tool::Run(const Args& args, std::ostream& out, std::ostream& err) {
     const auto selected = app_->get_subcommands();
     for (const Command& c : commands_) {
         if (!selected.empty() && c.app == selected.front()) {
-            return c.run(out, err);
+            try {
+                return c.run(out, err);
+            } catch (const std::bad_alloc&) {
+                err << Tool_Name << " " << c.app->get_name()
+                    << ": not enough memory to complete the command\n";
+                return Exit_Failure;
+            }
         }
     }
     err << app_->help();

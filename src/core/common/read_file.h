@@ -78,13 +78,6 @@ std::optional<std::size_t> Read_Up_To(int fd, char* buffer, std::size_t limit);
 std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, File_Kind kind,
                                            std::string* error = nullptr, bool* missing = nullptr);
 
-/// The same with the limit of File_Kind::Data, for callers that read any file a
-/// user names.
-inline std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path,
-                                                  std::string* error) {
-    return Read_File_Bytes(path, File_Kind::Data, error);
-}
-
 /// The message for running out of memory while reading `path`.
 std::string Out_Of_Memory_Message(const std::filesystem::path& path);
 
