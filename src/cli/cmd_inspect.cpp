@@ -282,7 +282,7 @@ int Inspect_Bank2(const std::string& file, std::span<const std::uint8_t> bytes, 
 
 int Inspect_File(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
     std::string error;
-    const auto data = Read_File_Bytes(file, File_Kind::Image, &error);
+    const auto data = Read_File_Bytes(file, Read_Kind::Image, &error);
     if (!data) {
         err << "inspect: " << error << "\n";
         return Exit_Failure;

@@ -96,7 +96,7 @@ bool Write_Files(const char* step, const std::vector<Step_File>& files, Transfer
     for (const Step_File& f : files) {
         out << step << ": writing " << f.local.string() << " as " << f.remote << std::endl;
         std::string error;
-        const auto data = Read_File_Bytes(f.local, File_Kind::Data, &error);
+        const auto data = Read_File_Bytes(f.local, Read_Kind::Data, &error);
         if (!data) {
             out << step << ": FAILED, cannot read " << f.local.string() << ": " << error
                 << std::endl;
@@ -116,7 +116,7 @@ bool Read_Back(const char* step, const std::vector<Step_File>& files, Transfer& 
     for (const Step_File& f : files) {
         out << step << ": reading " << f.remote << " back" << std::endl;
         std::string error;
-        const auto local = Read_File_Bytes(f.local, File_Kind::Data, &error);
+        const auto local = Read_File_Bytes(f.local, Read_Kind::Data, &error);
         if (!local) {
             out << step << ": FAILED, cannot read " << f.local.string() << ": " << error
                 << std::endl;

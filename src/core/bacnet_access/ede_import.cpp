@@ -725,7 +725,7 @@ bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& 
     list.clear();
     std::string reason;
     try {
-        const std::optional<std::string> bytes = Read_File_Bytes(file, File_Kind::EDE, &reason);
+        const std::optional<std::string> bytes = Read_File_Bytes(file, Read_Kind::EDE, &reason);
         if (!bytes) {
             error = reason;
             return false;

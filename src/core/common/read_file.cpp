@@ -26,22 +26,22 @@ void Set(std::string* error, std::string message) {
 
 } // namespace
 
-std::uint64_t Size_Limit(File_Kind kind) {
+std::uint64_t Size_Limit(Read_Kind kind) {
     switch (kind) {
-    case File_Kind::Xml:
+    case Read_Kind::Xml:
         // The largest configuration file (two tables of 512 rows of about twenty
         // attributes) is about 1 MiB.
         return 4 * MiB;
-    case File_Kind::Language:
+    case Read_Kind::Language:
         // 2700 texts.
         return 4 * MiB;
-    case File_Kind::EDE:
+    case Read_Kind::EDE:
         // A million objects at 256 bytes a line.
         return 256 * MiB;
-    case File_Kind::Image:
+    case Read_Kind::Image:
         // Bank 1 is 2048 bytes; bank 2 at most 1024 records of 48 bytes.
         return 64 * 1024;
-    case File_Kind::Data:
+    case Read_Kind::Data:
         return 64 * MiB;
     }
     return 0;
@@ -86,7 +86,7 @@ Read_Only_File::~Read_Only_File() {
     }
 }
 
-Read_Only_File Open_File_For_Reading(const std::filesystem::path& path, File_Kind kind,
+Read_Only_File Open_File_For_Reading(const std::filesystem::path& path, Read_Kind kind,
                                      std::string* error, bool* missing) {
     if (missing) {
         *missing = false;
@@ -151,7 +151,7 @@ std::optional<std::size_t> Read_Up_To(int fd, char* buffer, std::size_t limit) {
     return got;
 }
 
-std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, File_Kind kind,
+std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, Read_Kind kind,
                                            std::string* error, bool* missing) {
     const Read_Only_File file = Open_File_For_Reading(path, kind, error, missing);
     if (!file.Is_Open()) {

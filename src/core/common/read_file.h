@@ -20,7 +20,7 @@
 namespace kt {
 
 /// The kinds of file the program reads, each with its own size limit.
-enum class File_Kind {
+enum class Read_Kind {
     Xml,      // Trelvan.xml and the XML files of a configuration
     Language, // .lng language files
     EDE,      // EDE object lists
@@ -29,7 +29,7 @@ enum class File_Kind {
 };
 
 /// The largest file of the kind that is read, in bytes.
-std::uint64_t Size_Limit(File_Kind kind);
+std::uint64_t Size_Limit(Read_Kind kind);
 
 /// The limit as a person reads it ("4 MiB", "2048 bytes").
 std::string Size_Text(std::uint64_t bytes);
@@ -65,7 +65,7 @@ private:
 /// naming the file) what cannot be opened, what is not a regular file and what is
 /// larger than the kind's limit. `missing` (when given) is set when nothing exists
 /// at the path.
-Read_Only_File Open_File_For_Reading(const std::filesystem::path& path, File_Kind kind,
+Read_Only_File Open_File_For_Reading(const std::filesystem::path& path, Read_Kind kind,
                                      std::string* error = nullptr, bool* missing = nullptr);
 
 /// Reads at most `limit` bytes from an open file into `buffer` (which must hold
@@ -75,7 +75,7 @@ std::optional<std::size_t> Read_Up_To(int fd, char* buffer, std::size_t limit);
 
 /// Reads a whole file of `kind` as bytes, with the checks above. Empty optional and
 /// a message when it cannot.
-std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, File_Kind kind,
+std::optional<std::string> Read_File_Bytes(const std::filesystem::path& path, Read_Kind kind,
                                            std::string* error = nullptr, bool* missing = nullptr);
 
 /// The message for running out of memory while reading `path`.

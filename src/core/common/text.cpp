@@ -257,7 +257,7 @@ std::vector<std::string> Split_Lines(std::string_view text) {
 }
 
 std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::path& path,
-                                                        File_Kind kind, std::string* error) {
+                                                        Read_Kind kind, std::string* error) {
     auto bytes = Read_File_Bytes(path, kind, error);
     if (!bytes) {
         return std::nullopt;

@@ -46,7 +46,7 @@ std::vector<std::string> Split_Lines(std::string_view text);
 /// Reads a text file of `kind` (see Read_File_Bytes), decodes it and splits it
 /// into lines.
 std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::path& path,
-                                                        File_Kind kind,
+                                                        Read_Kind kind,
                                                         std::string* error = nullptr);
 
 /// Converts a Windows-1252 byte string to UTF-8.

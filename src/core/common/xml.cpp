@@ -135,7 +135,7 @@ bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, s
                    bool* missing, bool keep_partial) {
     doc.reset();
     bool absent = false;
-    const Read_Only_File file = Open_File_For_Reading(path, File_Kind::Xml, &error, &absent);
+    const Read_Only_File file = Open_File_For_Reading(path, Read_Kind::Xml, &error, &absent);
     if (missing) {
         *missing = absent;
     }
@@ -172,7 +172,7 @@ bool Load_Xml_File(const std::filesystem::path& path, pugi::xml_document& doc, s
             }
             doc.reset();
             // Parse again from the file's bytes for the message with line and column.
-            auto again = Read_File_Bytes(path, File_Kind::Xml, &error);
+            auto again = Read_File_Bytes(path, Read_Kind::Xml, &error);
             return again && Load_Xml_Text(*again, doc, error, path.string(), keep_partial);
         }
         return Load_Xml_Text(bytes, doc, error, path.string(), keep_partial);

@@ -22,7 +22,7 @@ std::string Check_Bank_Pair(const std::filesystem::path& images_folder) {
     const std::filesystem::path bank1_path = images_folder / "bank1.bin";
     const std::filesystem::path bank2_path = images_folder / "bank2.bin";
     std::string error;
-    const auto bank1 = Read_File_Bytes(bank1_path, File_Kind::Image, &error);
+    const auto bank1 = Read_File_Bytes(bank1_path, Read_Kind::Image, &error);
     if (!bank1) {
         return Unusable(error);
     }
@@ -30,7 +30,7 @@ std::string Check_Bank_Pair(const std::filesystem::path& images_folder) {
     if (!contents || contents->stored_checksum != contents->computed_checksum) {
         return Unusable(Txt(Text_Pair_Bad_Bank1) + "\"" + bank1_path.string() + "\"");
     }
-    const auto bank2 = Read_File_Bytes(bank2_path, File_Kind::Image, &error);
+    const auto bank2 = Read_File_Bytes(bank2_path, Read_Kind::Image, &error);
     if (!bank2) {
         return Unusable(error);
     }

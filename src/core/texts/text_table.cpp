@@ -114,7 +114,7 @@ void Text_Table::Apply_Lang_Lines(const std::vector<std::string>& lines) {
 }
 
 bool Text_Table::Load_Lang_File(const std::filesystem::path& path, std::string* error) {
-    const auto lines = Read_Text_Lines(path, File_Kind::Language, error);
+    const auto lines = Read_Text_Lines(path, Read_Kind::Language, error);
     if (!lines) {
         return false;
     }

@@ -37,7 +37,7 @@ TEST(EDE_File, Fifo_Device_And_Oversized_Files_Are_Refused_At_Once) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path huge = dir / "huge.csv";
     test::Write_File(huge, "");
-    fs::resize_file(huge, Size_Limit(File_Kind::EDE) + 1);
+    fs::resize_file(huge, Size_Limit(Read_Kind::EDE) + 1);
 
     for (const fs::path& path : {fifo, fs::path("/dev/zero"), huge}) {
         std::vector<TBACnet_Var> list(2);
@@ -49,7 +49,7 @@ TEST(EDE_File, Fifo_Device_And_Oversized_Files_Are_Refused_At_Once) {
     std::vector<TBACnet_Var> list;
     std::string error;
     Load_EDE_File(huge, list, error);
-    EXPECT_NE(error.find(Size_Text(Size_Limit(File_Kind::EDE))), std::string::npos) << error;
+    EXPECT_NE(error.find(Size_Text(Size_Limit(Read_Kind::EDE))), std::string::npos) << error;
 }
 
 TEST(EDE_File, Running_Out_Of_Memory_Gives_A_Message) {

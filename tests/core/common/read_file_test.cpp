@@ -32,7 +32,7 @@ TEST(ReadFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
         {dir.path(), "folder"},
     };
     for (const Case& c : cases) {
-        for (const kt::File_Kind kind : {kt::File_Kind::Xml, kt::File_Kind::EDE}) {
+        for (const kt::Read_Kind kind : {kt::Read_Kind::Xml, kt::Read_Kind::EDE}) {
             std::string error;
             bool missing = true;
             EXPECT_FALSE(kt::Read_File_Bytes(c.path, kind, &error, &missing)) << c.path;
@@ -43,7 +43,7 @@ TEST(ReadFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
     }
     std::string error;
     bool missing = false;
-    EXPECT_FALSE(kt::Read_File_Bytes(dir / "none", kt::File_Kind::Xml, &error, &missing));
+    EXPECT_FALSE(kt::Read_File_Bytes(dir / "none", kt::Read_Kind::Xml, &error, &missing));
     EXPECT_TRUE(missing);
 }
 
@@ -52,9 +52,9 @@ TEST(ReadFile, SizeIsCheckedAgainstTheKindsLimitBeforeReading) {
     // Far beyond memory: must be refused from its size alone.
     const fs::path huge = dir / "huge";
     Sparse_File(huge, std::uint64_t{100} << 30);
-    for (const kt::File_Kind kind :
-         {kt::File_Kind::Xml, kt::File_Kind::Language, kt::File_Kind::EDE, kt::File_Kind::Image,
-          kt::File_Kind::Data}) {
+    for (const kt::Read_Kind kind :
+         {kt::Read_Kind::Xml, kt::Read_Kind::Language, kt::Read_Kind::EDE, kt::Read_Kind::Image,
+          kt::Read_Kind::Data}) {
         std::string error;
         EXPECT_FALSE(kt::Read_File_Bytes(huge, kind, &error));
         EXPECT_NE(error.find(huge.string()), std::string::npos) << error;
@@ -62,20 +62,20 @@ TEST(ReadFile, SizeIsCheckedAgainstTheKindsLimitBeforeReading) {
     }
 
     // Exactly at the limit is read; one byte more is not.
-    const std::uint64_t limit = kt::Size_Limit(kt::File_Kind::Xml);
+    const std::uint64_t limit = kt::Size_Limit(kt::Read_Kind::Xml);
     const fs::path at = dir / "at";
     Sparse_File(at, limit);
-    const auto bytes = kt::Read_File_Bytes(at, kt::File_Kind::Xml);
+    const auto bytes = kt::Read_File_Bytes(at, kt::Read_Kind::Xml);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), limit);
     Sparse_File(at, limit + 1);
     std::string error;
-    EXPECT_FALSE(kt::Read_File_Bytes(at, kt::File_Kind::Xml, &error));
+    EXPECT_FALSE(kt::Read_File_Bytes(at, kt::Read_Kind::Xml, &error));
     EXPECT_NE(error.find("4 MiB"), std::string::npos) << error;
 
     // The limits the readers rely on.
-    EXPECT_GE(kt::Size_Limit(kt::File_Kind::EDE), std::uint64_t{200} * 1000 * 1000);
-    EXPECT_GE(kt::Size_Limit(kt::File_Kind::Image), std::uint64_t{1024} * 48);
+    EXPECT_GE(kt::Size_Limit(kt::Read_Kind::EDE), std::uint64_t{200} * 1000 * 1000);
+    EXPECT_GE(kt::Size_Limit(kt::Read_Kind::Image), std::uint64_t{1024} * 48);
 }
 
 TEST(ReadFile, TheXmlAndTextReadersUseTheChecks) {
@@ -93,7 +93,7 @@ TEST(ReadFile, TheXmlAndTextReadersUseTheChecks) {
         EXPECT_NE(error.find(path.string()), std::string::npos) << error;
 
         error.clear();
-        EXPECT_FALSE(kt::Read_Text_Lines(path, kt::File_Kind::Language, &error)) << path;
+        EXPECT_FALSE(kt::Read_Text_Lines(path, kt::Read_Kind::Language, &error)) << path;
         EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     }
 }

@@ -105,7 +105,7 @@ TEST(Text, SplitLines) {
 TEST(Text, ReadTextLinesDecodesAndSplits) {
     kt::test::Temp_Dir dir;
     kt::test::Write_File(dir / "old.txt", "1=\xB6 Item\r\n2=\x80\r\n3=last");
-    const auto lines = kt::Read_Text_Lines(dir / "old.txt", kt::File_Kind::Language);
+    const auto lines = kt::Read_Text_Lines(dir / "old.txt", kt::Read_Kind::Language);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"1=\xC2\xB6 Item", "2=\xE2\x82\xAC", "3=last"}));
 }
@@ -114,12 +114,12 @@ TEST(Text, ReadFileBytesFailsWithAMessage) {
     kt::test::Temp_Dir dir;
     for (const auto& path : {dir / "missing.txt", dir.path()}) {
         std::string error;
-        EXPECT_FALSE(kt::Read_File_Bytes(path, kt::File_Kind::Xml, &error)) << path;
+        EXPECT_FALSE(kt::Read_File_Bytes(path, kt::Read_Kind::Xml, &error)) << path;
         EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     }
     const std::string bytes = "a\0b\xFF"s;
     kt::test::Write_File(dir / "bin", bytes);
-    EXPECT_EQ(kt::Read_File_Bytes(dir / "bin", kt::File_Kind::Image), bytes);
+    EXPECT_EQ(kt::Read_File_Bytes(dir / "bin", kt::Read_Kind::Image), bytes);
 }
 
 } // namespace
