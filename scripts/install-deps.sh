@@ -14,6 +14,7 @@ packages=(
   tftpd-hpa iproute2 iputils-ping
   xvfb xauth groff-base desktop-file-utils file
   hyperfine time
+  clang libclang-rt-14-dev
 )
 # Node.js and npm run the BACnet/IP test device (tests/bacnet_device). A Node.js
 # that is already installed (with its npm) is kept.
