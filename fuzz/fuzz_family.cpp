@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path path = fuzz::Work_Dir() / "family.xml";
     fuzz::Put_File(path, fuzz::As_Text(data + 1, size - 1));
     family::File_Data loaded;
-    const family::Load_Result r = family::Load_File(file, path, loaded);
+    // The window's own loading where the kind has one, else the declaration's.
+    const family::Load_Result r =
+        kind.load ? kind.load(path, loaded) : family::Load_File(file, path, loaded);
     fuzz::Require(r.file_found, "the file is found");
     fuzz::Require(r.Complete() == r.message.empty(), "an incomplete load says why");
     if (r.status == family::Load_Result::Status::Refused) {
