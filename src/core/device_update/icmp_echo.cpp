@@ -180,6 +180,10 @@ Echo_Outcome Ping_Utility_Echo(const std::filesystem::path& program, const std::
 } // namespace
 
 std::optional<std::array<std::uint8_t, 4>> Parse_IPv4_Literal(const std::string& text) {
+    // The C parser stops at a NUL: "192.168.0.1\0 more" would pass for its start.
+    if (text.find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
     in_addr addr{};
     if (inet_pton(AF_INET, text.c_str(), &addr) != 1) {
         return std::nullopt;

@@ -152,6 +152,7 @@ TEST(System_Echo_Client, OnlyLiteralAddressesAreUsed) {
     }
     EXPECT_TRUE(kt::Parse_IPv4_Literal("127.0.0.1").has_value());
     EXPECT_FALSE(kt::Parse_IPv4_Literal("127.1").has_value());
+    EXPECT_FALSE(kt::Parse_IPv4_Literal(std::string("192.168.0.1\0\0.257808", 20)).has_value());
 }
 
 TEST(System_Echo_Client, NoFacilityIsAnError) {
