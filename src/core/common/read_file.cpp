@@ -35,6 +35,8 @@ std::uint64_t Size_Limit(Read_Kind kind) {
     case Read_Kind::Language:
         // 2700 texts.
         return 4 * MiB;
+    case Read_Kind::Text:
+        return 4 * MiB;
     case Read_Kind::EDE:
         // A million objects at 256 bytes a line.
         return 256 * MiB;

@@ -23,6 +23,7 @@ namespace kt {
 enum class Read_Kind {
     Xml,      // Trelvan.xml and the XML files of a configuration
     Language, // .lng language files
+    Text,     // other small text files of the program (the maker's values)
     EDE,      // EDE object lists
     Image,    // bank1.bin and bank2.bin
     Data,     // anything else a tool passes along (firmware images)

@@ -53,8 +53,8 @@ TEST(ReadFile, SizeIsCheckedAgainstTheKindsLimitBeforeReading) {
     const fs::path huge = dir / "huge";
     Sparse_File(huge, std::uint64_t{100} << 30);
     for (const kt::Read_Kind kind :
-         {kt::Read_Kind::Xml, kt::Read_Kind::Language, kt::Read_Kind::EDE, kt::Read_Kind::Image,
-          kt::Read_Kind::Data}) {
+         {kt::Read_Kind::Xml, kt::Read_Kind::Language, kt::Read_Kind::Text, kt::Read_Kind::EDE,
+          kt::Read_Kind::Image, kt::Read_Kind::Data}) {
         std::string error;
         EXPECT_FALSE(kt::Read_File_Bytes(huge, kind, &error));
         EXPECT_NE(error.find(huge.string()), std::string::npos) << error;

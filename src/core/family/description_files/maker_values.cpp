@@ -119,7 +119,7 @@ bool Apply_Maker_Text(std::string_view text, Maker_Values& values, std::string& 
 bool Apply_Maker_File(const std::filesystem::path& path, Maker_Values& values,
                       std::string& error) {
     std::string why;
-    const auto bytes = Read_File_Bytes(path, &why);
+    const auto bytes = Read_File_Bytes(path, Read_Kind::Text, &why);
     if (!bytes) {
         error = Txt(2409) + path.string() + ": " + why;
         return false;
