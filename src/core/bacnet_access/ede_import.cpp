@@ -708,7 +708,7 @@ bool Read_EDE_Bytes(std::string_view bytes, std::vector<TBACnet_Var>& list, std:
 bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std::string& error,
                    const std::function<void(const EDE_Object_View&)>& on_object) {
     std::string reason;
-    std::optional<std::string> bytes = Read_File_Bytes(file, File_Kind::EDE, &reason);
+    std::optional<std::string> bytes = Read_File_Bytes(file, Read_Kind::EDE, &reason);
     if (!bytes) {
         error = reason;
         return false;
