@@ -214,4 +214,14 @@ void Load_Language(const std::vector<std::filesystem::path>& language_dirs,
     Texts().Load_Language(language_dirs, language_name);
 }
 
+std::string Count_Text(int one, int many, long long count) {
+    std::string text = Txt(count == 1 ? one : many);
+    const std::string number = std::to_string(count);
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) {
+        text.replace(at, 2, number);
+    }
+    return text;
+}
+
 } // namespace kt

@@ -60,6 +60,11 @@ inline const std::string& Txt(int index) {
     return Texts().Text(index);
 }
 
+/// A message about `count` things, so that "1 line" and "3 lines" both read
+/// right in every language: text `one` when count is 1, else text `many`; a
+/// "%1" in the chosen text is replaced by the count.
+std::string Count_Text(int one, int many, long long count);
+
 /// `Load_Language` on the process-wide table.
 void Load_Language(const std::filesystem::path& language_dir, std::string& language_name);
 void Load_Language(const std::vector<std::filesystem::path>& language_dirs,

@@ -45,4 +45,14 @@ inline bool Is_Ticked(const QString& text) {
     return text == Ticked_Text();
 }
 
+/// The text a cell of `column` holds when `text` is put into it by any path
+/// other than loading a file (typing, pasting, a program's edit), by the rule of
+/// the cell's editor; false when the editor would not take it:
+/// - a check box takes "Y" or "N", compared trimmed and upper-cased;
+/// - a pick list takes one of its items as it stands, or an empty text (the
+///   Delete key empties a cell of any kind but a check box);
+/// - a text cell and the typed text of a list-with-text cell are cut to the
+///   column's length limit.
+bool Accept_Cell_Text(const Grid_Column& column, const QString& text, QString& out);
+
 } // namespace kt::ui

@@ -171,6 +171,33 @@ bool Grid_Model::Edit_Cell(int row, int column, const QString& text) {
     return true;
 }
 
+int Grid_Model::Paste_Cells(const std::vector<Cell_Change>& changes, const QString& label) {
+    std::vector<Cell_Change> accepted;
+    accepted.reserve(changes.size());
+    int refused = 0;
+    for (const Cell_Change& c : changes) {
+        if (c.Row < 0 || c.Row >= Row_Count() || c.Column < 0 || c.Column >= Column_Count()) {
+            continue;
+        }
+        const Grid_Column& col = columns_[c.Column];
+        QString text;
+        if (col.Read_Only || !Accept_Cell_Text(col, c.Text, text)) {
+            refused += c.Text != rows_[c.Row][c.Column] ? 1 : 0;
+            continue;
+        }
+        // Only a cell that really changes is put to the window's guard.
+        if (text == rows_[c.Row][c.Column]) {
+            continue;
+        }
+        if (!Edit_Allowed(c.Row, c.Column, text)) {
+            continue; // the guard gives its own reason
+        }
+        accepted.push_back({c.Row, c.Column, std::move(text)});
+    }
+    Edit_Cells(accepted, label);
+    return refused;
+}
+
 void Grid_Model::Reset_Rows(int row_count) {
     beginResetModel();
     rows_.assign(static_cast<std::size_t>(std::max(0, row_count)), Empty_Row());
@@ -310,14 +337,13 @@ bool Grid_Model::setData(const QModelIndex& index, const QVariant& value, int ro
         if (role == Qt::CheckStateRole) {
             text = static_cast<Qt::CheckState>(value.toInt()) == Qt::Checked ? Ticked_Text()
                                                                              : Unticked_Text();
-        } else {
-            text = value.toString();
-        }
-    } else {
-        if (role != Qt::EditRole) {
+        } else if (!Accept_Cell_Text(col, value.toString(), text)) {
             return false;
         }
-        text = value.toString();
+    } else {
+        if (role != Qt::EditRole || !Accept_Cell_Text(col, value.toString(), text)) {
+            return false;
+        }
     }
     if (guard_ && !guard_(index.row(), index.column(), text)) {
         return false;

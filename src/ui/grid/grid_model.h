@@ -60,6 +60,12 @@ public:
     /// is recorded when nothing is left.
     void Edit_Cells(const std::vector<Cell_Change>& changes, const QString& label = QString());
     bool Edit_Cell(int row, int column, const QString& text);
+    /// A paste of many cells as one undoable step: each text passes the rule of
+    /// its cell's editor (Accept_Cell_Text) and the window's edit guard; a cell
+    /// of a read-only column or one that fails keeps its text. Returns the
+    /// number of cells refused by their editor's rule or for being read-only
+    /// (the guard gives its own reasons).
+    int Paste_Cells(const std::vector<Cell_Change>& changes, const QString& label);
 
     /// Not undoable: `row_count` rows of empty cells; the undo stack is emptied.
     void Reset_Rows(int row_count);

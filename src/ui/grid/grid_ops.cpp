@@ -11,6 +11,8 @@
 #include "grid_model.h"
 #include "grid_view.h"
 #include "shell/app_state.h"
+#include "texts/extra_texts.h"
+#include "texts/text_table.h"
 
 namespace kt::ui {
 
@@ -59,8 +61,15 @@ bool Paste_Row(Grid_Model& grid, int row, bool copied, QWidget* parent) {
     for (std::size_t i = 0; i < visible.size(); ++i) {
         changes.push_back({row, visible[i], To_QString(clip[i])});
     }
-    grid.Edit_Cells(changes, QStringLiteral("Paste Row"));
+    Report_Refused_Cells(parent, grid.Paste_Cells(changes, QStringLiteral("Paste Row")));
     return true;
+}
+
+void Report_Refused_Cells(QWidget* parent, int refused) {
+    if (refused > 0) {
+        Show_Error(parent, To_QString(kt::Count_Text(Text_Cell_Refused, Text_Cells_Refused,
+                                                     refused)));
+    }
 }
 
 bool Grid_Enter_Jump(Grid_View& grid, int key) {

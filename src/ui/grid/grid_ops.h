@@ -26,8 +26,15 @@ void Copy_Row(const Grid_Model& grid, int row);
 /// Writes Row_Clipboard into `row` of a grid whose copy flag is `copied`:
 /// text 2402 when no row of this grid was copied, text 2401 when the clipboard
 /// does not have one entry per visible column, question 2400 when the row is in
-/// use (a visible cell that is not a check box holds text). True when pasted.
+/// use (a visible cell that is not a check box holds text). Each entry passes
+/// the rule of its cell's editor; refused cells keep their text and are
+/// counted in one message. True when pasted.
 bool Paste_Row(Grid_Model& grid, int row, bool copied, QWidget* parent = nullptr);
+
+/// After a paste: one error box saying how many pasted cells kept their text
+/// because their editor (or the window) would not take the value; nothing
+/// when `refused` is 0.
+void Report_Refused_Cells(QWidget* parent, int refused);
 
 /// The copy flags of a window's grids: a copy in one grid sets its flag and
 /// clears those of the others; the window clears them all when shown.

@@ -144,16 +144,12 @@ void Grid_View::Paste_Text(const QString& text) {
             if (col == visible.end()) {
                 break;
             }
-            // Only a cell that really changes is put to the window's guard.
-            if (!model_->Column(*col).Read_Only && cell != model_->Cell(row, *col) &&
-                model_->Edit_Allowed(row, *col, cell)) {
-                changes.push_back({row, *col, cell});
-            }
+            changes.push_back({row, *col, cell});
             ++col;
         }
         ++row;
     }
-    model_->Edit_Cells(changes, QStringLiteral("Paste"));
+    Report_Refused_Cells(this, model_->Paste_Cells(changes, QStringLiteral("Paste")));
 }
 
 void Grid_View::Clear_Selected_Cells() {

@@ -13,6 +13,7 @@
 #include "grid/grid_ops.h"
 #include "grid/grid_view.h"
 #include "shell/app_state.h"
+#include "texts/extra_texts.h"
 #include "texts/text_table.h"
 
 using namespace kt::ui;
@@ -267,10 +268,12 @@ private slots:
         QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(m.index(0, 0)).center());
         QCOMPARE(m.Cell(0, 0), QString("N"));
         // A paste asks the same guard, cell by cell.
+        Recording_Messages messages;
         v.Select_Cell(0, 0);
         v.Paste_Text("Y\tp\nY\tq");
         QCOMPARE(Row(m, 0).mid(0, 2), QStringList({"N", ""}));
         QCOMPARE(Row(m, 1).mid(0, 2), QStringList({"Y", "q"}));
+        QVERIFY(messages.Errors().isEmpty()); // the guard speaks for itself
     }
 
     void list_cells_get_a_combo_box_only_while_editing() {
@@ -316,7 +319,7 @@ private slots:
         QCOMPARE(v.Selection_Text(), QString("n0\tA\tN\nn1\tA\tN")); // no hidden cell
         v.Select_Cell(2, 1);
         v.Paste_Text("x\tB\ty\nz\tC\n");
-        QCOMPARE(Row(m, 2), QStringList({"Y", "x", "B", "h2", "y"}));
+        QCOMPARE(Row(m, 2), QStringList({"Y", "x", "B", "h2", "Y"}));
         QCOMPARE(Row(m, 3), QStringList({"Y", "z", "C", "h3", "N"}));
         m.Undo_Stack()->undo();
         QCOMPARE(m.Cell(2, 1), QString("n2"));
@@ -325,6 +328,98 @@ private slots:
         v.Select_Cell(3, 1);
         v.Paste_Text("p\nq\nr");
         QCOMPARE(m.Cell(3, 1), QString("p"));
+    }
+
+    void pasted_values_pass_the_rule_of_the_cell_editor() {
+        // Check box, pick list, list with typed text (6 at most), text (4 at
+        // most), read-only text.
+        std::vector<Grid_Column> cols(5);
+        cols[0].Editor = Cell_Editor::Check_Box;
+        cols[1].Editor = Cell_Editor::Pick_List;
+        cols[1].Items = {"1", "2", "M1", "M8"};
+        cols[2].Editor = Cell_Editor::List_With_Text;
+        cols[2].Items = {"Analog Input"};
+        cols[2].Max_Length = 6;
+        cols[3].Max_Length = 4;
+        cols[4].Read_Only = true;
+        struct Case {
+            int column;
+            const char* pasted;
+            const char* kept; // the cell's text afterwards
+            bool refused;
+        };
+        const Case cases[] = {
+            {0, "Y", "Y", false},     {0, " y ", "Y", false},   {0, "n", "N", false},
+            {0, "yes", "old", true},  {0, "1", "old", true},
+            {1, "M8", "M8", false},   {1, "M9", "old", true},   {1, "m1", "old", true},
+            {1, " 2", "old", true},   {2, "Analog Input", "Analog", false},
+            {2, "x y", "x y", false}, {3, "abcdefgh", "abcd", false}, {4, "z", "old", true},
+        };
+        for (const Case& c : cases) {
+            const QString label = QString("column %1, \"%2\"").arg(c.column).arg(c.pasted);
+            Grid_Model m(cols, 2);
+            m.Load({{"old", "old", "old", "old", "old"}});
+            Grid_View v(&m);
+            Recording_Messages messages;
+            v.Select_Cell(0, c.column);
+            v.Paste_Text(QString::fromUtf8(c.pasted));
+            QVERIFY2(m.Cell(0, c.column) == QString::fromUtf8(c.kept), qPrintable(label));
+            QVERIFY2(messages.Errors() ==
+                         (c.refused ? QStringList{Txt_Q(kt::Text_Cell_Refused)} : QStringList{}),
+                     qPrintable(label));
+            // Typing through the model follows the same rule.
+            Grid_Model typed(cols, 1);
+            typed.Load({{"old", "old", "old", "old", "old"}});
+            QVERIFY2(typed.setData(typed.index(0, c.column), QString::fromUtf8(c.pasted)) != c.refused,
+                     qPrintable(label));
+            QVERIFY2(typed.Cell(0, c.column) == QString::fromUtf8(c.kept), qPrintable(label));
+        }
+
+        // A rectangle: the refused cells keep their texts, one message counts
+        // them, one undo step takes the whole paste back.
+        Grid_Model m(cols, 3);
+        Grid_View v(&m);
+        Recording_Messages messages;
+        v.Select_Cell(0, 0);
+        v.Paste_Text("y\tM9\tText\tLonger\nmaybe\t2\t\tab\nN\tabc\tq\tr\n");
+        QCOMPARE(Row(m, 0), QStringList({"Y", "", "Text", "Long", ""}));
+        QCOMPARE(Row(m, 1), QStringList({"", "2", "", "ab", ""}));
+        QCOMPARE(Row(m, 2), QStringList({"N", "", "q", "r", ""}));
+        QCOMPARE(messages.Errors(),
+                 QStringList({Txt_Q(kt::Text_Cells_Refused).replace("%1", "3")}));
+        QCOMPARE(m.Undo_Stack()->count(), 1);
+        m.Undo_Stack()->undo();
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(Row(m, r), QStringList({"", "", "", "", ""}));
+        }
+
+        // A row pasted from another grid with the same number of columns: an
+        // empty text empties a pick list (as the Delete key does) but is no
+        // check-box value.
+        m.Load({{"Y", "M1", "p", "q", "r"}});
+        kt::App().Row_Clipboard = {"", "", "a", "b", "c"};
+        messages.Clear();
+        messages.Answer(true); // overwrite the row in use
+        QVERIFY(Paste_Row(m, 0, true));
+        QCOMPARE(Row(m, 0), QStringList({"Y", "", "a", "b", "r"}));
+        QCOMPARE(messages.Errors(),
+                 QStringList({Txt_Q(kt::Text_Cells_Refused).replace("%1", "2")}));
+    }
+
+    void a_typed_text_stops_at_the_column_limit() {
+        std::vector<Grid_Column> cols(1);
+        cols[0].Max_Length = 3;
+        Grid_Model m(cols, 1);
+        Grid_View v(&m);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        v.Select_Cell(0, 0);
+        QTest::keyClick(&v, Qt::Key_A);
+        auto* editor = v.findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "bcdef");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m.Cell(0, 0), QString("abc"));
     }
 };
 
