@@ -71,12 +71,14 @@ bool Is_Y(std::string_view text) {
     return Same_Text_Ascii(Trim_View(text), "Y");
 }
 
-/// Property and object type: a name of the code table, else the integer of the text.
+/// Property and object type: a name of the code table (compared trimmed), else
+/// the integer of the text as it stands, so that trailing blanks fail the
+/// conversion here just as they do in validation.
 template <class Lookup> std::uint16_t Code_Or_Number(std::string_view text, Lookup lookup) {
     if (const auto code = lookup(text)) {
         return Low16(*code);
     }
-    return Low16(Str_To_Int_Def(Trim_View(text), 0));
+    return Low16(Str_To_Int_Def(text, 0));
 }
 
 /// The attributes of an access row that the compiler reads.

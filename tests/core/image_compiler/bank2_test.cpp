@@ -105,6 +105,10 @@ TEST(Bank2, FieldEncodings) {
         {0, false, R"(Property="Present Value")", 16, 2, "00 00"},
         {0, false, R"(Object_Type=" binary VALUE ")", 18, 2, "05 00"},
         {0, false, R"(Object_Type="200")", 18, 2, "C8 00"},
+        // A number in place of a name: leading blanks only, as validation reads it.
+        {0, false, R"(Object_Type="  200")", 18, 2, "C8 00"},
+        {0, false, R"(Object_Type=" 200  ")", 18, 2, "00 00"},
+        {0, false, R"(Property="77 ")", 16, 2, "00 00"},
         {0, true, R"(Data_Type="4")", 9, 1, "00"},
         {0, true, R"(Data_Type=" real ")", 9, 1, "04"},
         {0, true, R"(Priority="16")", 10, 1, "10"},
