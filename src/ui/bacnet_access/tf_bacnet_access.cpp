@@ -18,6 +18,7 @@
 #include "bacnet_access/ede_import.h"
 #include "bacnet_access/validation.h"
 #include "common/messages.h"
+#include "common/unreadable_file.h"
 #include "common/ui_text.h"
 #include "data_area_view.h"
 #include "grid/grid_model.h"
@@ -292,7 +293,8 @@ bool TFBACnetAccess::FormShow() {
     ACG2_Model->Set_List_Items(kt::Write_Col::Position, positions);
 
     std::string error;
-    if (!kt::Load_Access_File(file_access_, tables.read, tables.write, error)) {
+    access_unreadable_ = !kt::Load_Access_File(file_access_, tables.read, tables.write, error);
+    if (access_unreadable_) {
         Show_Error(this, To_QString(error));
     }
     Tables_To_Grids(tables.read, tables.write);
@@ -322,6 +324,10 @@ void TFBACnetAccess::Btn_OKClick() {
         Show_Error(this, To_QString(check.message));
         return;
     }
+    if (access_unreadable_ && !Confirm_Replace_Unreadable(this, file_access_)) {
+        return; // No: the window stays open and the file as it is
+    }
+    access_unreadable_ = false; // the old file is kept aside now
     std::string error;
     if (!kt::Save_Access_File(file_access_, tables.read, tables.write, App_BACnet_Type, error)) {
         Show_Error(this, To_QString(error));

@@ -127,6 +127,9 @@ private:
 
     std::filesystem::path file_par_gen_;
     std::filesystem::path file_access_;
+    /// The access file exists but could not be read when the window was shown:
+    /// OK asks before it writes over it and keeps the old file aside.
+    bool access_unreadable_ = false;
     TFImportEDEFile* import_ = nullptr;
     QTimer* area_timer_ = nullptr;
     QStringList area_notes_;          // the texts LB_Area_Notes shows

@@ -263,6 +263,61 @@ private slots:
         QCOMPARE(f.readAll(), before);
     }
 
+    void ok_over_an_unreadable_file_asks_and_keeps_the_old_file_aside() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        const QByteArray broken = "<BACnet_Master_Access><BACnet_Read><row Enable=\"Y\"";
+        {
+            QFile f(From_Path(p.Access()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(broken);
+        }
+        auto read = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+        };
+        const QString access = From_Path(p.Access());
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        QCOMPARE(messages.Errors().size(), 1); // the file cannot be read
+        QCOMPARE(w.ACG1_Model->Cell(0, Read_Col::Device), QString());
+
+        // No: nothing is written, the window stays open.
+        messages.Clear();
+        w.setResult(-1);
+        w.Btn_OKClick();
+        QCOMPARE(messages.Questions().size(), 1);
+        QVERIFY(messages.Questions()[0].contains(access));
+        QVERIFY(messages.Questions()[0].contains(access + ".bad"));
+        QCOMPARE(w.result(), -1);
+        QCOMPARE(read(access), broken);
+        QVERIFY(!QFile::exists(access + ".bad"));
+
+        // Yes: the old file is kept as .bad (then .bad.2) and the tables saved.
+        QFile(access + ".bad").open(QIODevice::WriteOnly); // an older one is in the way
+        messages.Clear();
+        messages.Answer(true);
+        w.Btn_OKClick();
+        QCOMPARE(messages.Questions().size(), 1);
+        QVERIFY(messages.Questions()[0].contains(access + ".bad.2"));
+        QCOMPARE(messages.Errors(), QStringList());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(read(access + ".bad.2"), broken);
+        QVERIFY(read(access).startsWith("<BACnet_Master_Access"));
+        std::string error;
+        kt::BACnet_Access_Tables t;
+        QVERIFY(kt::Load_Access_File(p.Access(), t.read, t.write, error));
+
+        // A file read well is replaced without a question.
+        messages.Clear();
+        w.FormShow();
+        w.Btn_OKClick();
+        QCOMPARE(messages.Messages.size(), std::size_t(0));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
     void property_hint_of_the_read_grid_only() {
         TFBACnetAccess w;
         struct Case {
