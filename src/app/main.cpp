@@ -8,6 +8,7 @@
 #include "options/version_check.h"
 #include "shell/example_configuration.h"
 #include "shell/main_window.h"
+#include "texts/extra_texts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -91,10 +92,8 @@ int Run_Program() {
     if (read.Found && !read.Readable) {
         QTimer::singleShot(0, &main_window, [&main_window, error = read.Error] {
             kt::ui::Show_Error(&main_window,
-                               QStringLiteral("The settings file could not be read; the "
-                                              "defaults are used and the file will be kept "
-                                              "aside at the next save.\n\n") +
-                                   kt::ui::To_QString(error));
+                               kt::ui::Txt_Q(kt::Text_Settings_Unreadable) +
+                                   QStringLiteral("\n\n") + kt::ui::To_QString(error));
         });
     }
     return QApplication::exec();

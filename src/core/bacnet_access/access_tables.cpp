@@ -6,6 +6,7 @@
 #include "common/convert.h"
 #include "common/text.h"
 #include "common/xml.h"
+#include "texts/extra_texts.h"
 #include "texts/text_table.h"
 
 namespace kt {
@@ -251,20 +252,32 @@ bool Load_Access_Document(const pugi::xml_document& doc, Access_Table& read, Acc
     // The root is the document element whatever its name, as the compiler reads it.
     const pugi::xml_node root = doc.document_element();
     if (!root) {
-        error = std::string("The document element \"") + Root_Name + "\" is missing.";
+        error = Txt(Text_Root_Missing);
+        Replace_Arg(error, "%1", Root_Name);
         return false;
     }
     const pugi::xml_node read_node = root.child(Read_Name);
     const pugi::xml_node write_node = root.child(Write_Name);
     if (!read_node || !write_node) {
-        error =
-            std::string("The element \"") + (read_node ? Write_Name : Read_Name) + "\" is missing.";
+        error = Txt(Text_Element_Missing);
+        Replace_Arg(error, "%1", read_node ? Write_Name : Read_Name);
         return false;
     }
     Load_Table(read_node, read);
     Load_Table(write_node, write);
     return true;
 }
+
+namespace {
+
+std::string Unreadable_Access_Message(const std::filesystem::path& file, const std::string& reason) {
+    std::string text = Txt(Text_Access_Unreadable);
+    Replace_Arg(text, "%1", file.string());
+    Replace_Arg(text, "%2", reason);
+    return text;
+}
+
+} // namespace
 
 bool Load_Access_File(const std::filesystem::path& file, Access_Table& read, Access_Table& write,
                       std::string& error) {
@@ -278,12 +291,11 @@ bool Load_Access_File(const std::filesystem::path& file, Access_Table& read, Acc
         if (missing) {
             return true;
         }
-        error = "The BACnet access file cannot be read; the tables are shown empty.\n" + reason;
+        error = Unreadable_Access_Message(file, reason);
         return false;
     }
     if (!Load_Access_Document(doc, read, write, reason)) {
-        error = "The BACnet access file cannot be read; the tables are shown empty.\n" +
-                file.string() + ": " + reason;
+        error = Unreadable_Access_Message(file, reason);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "common/convert.h"
 #include "common/parsers.h"
 #include "common/text.h"
+#include "texts/extra_texts.h"
 #include "texts/text_table.h"
 
 #include <algorithm>
@@ -406,9 +407,7 @@ bool Find_Layout(std::string_view text, EDE_Layout& layout, EDE_Empty_Reason& re
             layout.quoted = layout.separator != ';';
         }
         if (count < 7 && layout.caption_line < 0) {
-            error = "The EDE file has only " + std::to_string(count) +
-                    " lines; an EDE file has at least 7 (header lines, the \"# mandatory\" "
-                    "line, the column captions and the objects).";
+            error = Count_Text(Text_EDE_One_Line, Text_EDE_Few_Lines, count);
             return false;
         }
         data = c.Pos();
@@ -434,9 +433,7 @@ bool Find_Layout(std::string_view text, EDE_Layout& layout, EDE_Empty_Reason& re
         }
     }
     if (count < 7) {
-        error = "The EDE file has only " + std::to_string(count) +
-                " lines; an EDE file has at least 7 (header lines, the \"# mandatory\" line, "
-                "the column captions and the objects).";
+        error = Count_Text(Text_EDE_One_Line, Text_EDE_Few_Lines, count);
         return false;
     }
     reason = bad_marker ? EDE_Empty_Reason::Marker_Case : EDE_Empty_Reason::No_Start;
@@ -714,7 +711,9 @@ bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std:
         return false;
     }
     if (!Scan_EDE_Bytes(*bytes, summary, reason, on_object)) {
-        error = "\"" + file.string() + "\" cannot be read as an EDE file. " + reason;
+        error = Txt(Text_EDE_Unreadable);
+        Replace_Arg(error, "%1", file.string());
+        Replace_Arg(error, "%2", reason);
         return false;
     }
     return true;
@@ -732,7 +731,9 @@ bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& 
         }
         if (!Read_EDE_Bytes(*bytes, list, summary, reason)) {
             list.clear();
-            error = "\"" + file.string() + "\" cannot be read as an EDE file. " + reason;
+            error = Txt(Text_EDE_Unreadable);
+            Replace_Arg(error, "%1", file.string());
+            Replace_Arg(error, "%2", reason);
             return false;
         }
         return true;

@@ -1,5 +1,7 @@
 #include "common/atomic_file.h"
 
+#include "common/text.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,9 +18,18 @@ namespace kt {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& what, const std::filesystem::path& path, int err) {
+// "Cannot write "%1": %2" and "Cannot replace "%1": %2" of the text table.
+constexpr int Text_Cannot_Write = 730;
+constexpr int Text_Cannot_Replace = 737;
+
+bool Fail(std::string* error, int text, const std::filesystem::path& path, int err) {
     if (error) {
-        *error = what + " \"" + path.string() + "\": " + std::strerror(err);
+        const char* english =
+            text == Text_Cannot_Write ? "Cannot write \"%1\": %2" : "Cannot replace \"%1\": %2";
+        std::string message = Common_Text(text, english);
+        Replace_Arg(message, "%1", path.string());
+        Replace_Arg(message, "%2", std::strerror(err));
+        *error = std::move(message);
     }
     return false;
 }
@@ -107,7 +118,7 @@ bool Write_Temporary(const std::filesystem::path& path, std::string_view data, s
     const std::filesystem::path dir = Folder_Of(path);
     const int fd = Create_Temporary(dir, path.filename().string(), tmp);
     if (fd < 0) {
-        return Fail(error, "Cannot write", path, errno);
+        return Fail(error, Text_Cannot_Write, path, errno);
     }
     // A file being replaced keeps its permissions.
     struct stat st {};
@@ -117,7 +128,7 @@ bool Write_Temporary(const std::filesystem::path& path, std::string_view data, s
     const auto abandon = [&](int err) {
         ::close(fd);
         ::unlink(tmp.c_str());
-        return Fail(error, "Cannot write", path, err);
+        return Fail(error, Text_Cannot_Write, path, err);
     };
     const char* p = data.data();
     std::size_t left = data.size();
@@ -138,7 +149,7 @@ bool Write_Temporary(const std::filesystem::path& path, std::string_view data, s
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        return Fail(error, "Cannot write", path, err);
+        return Fail(error, Text_Cannot_Write, path, err);
     }
     return true;
 }
@@ -197,7 +208,7 @@ bool Write_File_Group_Atomic(std::span<const File_Content> files, std::string* e
         if (::unlink(files[0].path.c_str()) != 0 && errno != ENOENT) {
             const int err = errno;
             discard();
-            return Fail(error, "Cannot replace", files[0].path, err);
+            return Fail(error, Text_Cannot_Replace, files[0].path, err);
         }
         Sync_Folder(Folder_Of(files[0].path));
     }
@@ -206,7 +217,7 @@ bool Write_File_Group_Atomic(std::span<const File_Content> files, std::string* e
         if (::rename(tmps[k].c_str(), files[k].path.c_str()) != 0) {
             const int err = errno;
             discard();
-            return Fail(error, "Cannot replace", files[k].path, err);
+            return Fail(error, Text_Cannot_Replace, files[k].path, err);
         }
         Sync_Folder(Folder_Of(files[k].path));
     }

@@ -272,4 +272,23 @@ std::optional<std::vector<std::string>> Read_Text_Lines(const std::filesystem::p
     }
 }
 
+void Replace_Arg(std::string& text, std::string_view mark, std::string_view value) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) {
+        text.replace(at, mark.size(), value);
+    }
+}
+
+namespace {
+std::string (*Text_Source)(int index) = nullptr;
+} // namespace
+
+std::string Common_Text(int index, std::string_view english) {
+    return Text_Source ? Text_Source(index) : std::string(english);
+}
+
+void Set_Common_Text_Source(std::string (*source)(int index)) {
+    Text_Source = source;
+}
+
 } // namespace kt

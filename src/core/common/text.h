@@ -13,6 +13,15 @@ namespace kt {
 
 /// Removes blanks and control characters (every byte up to 0x20) at both ends.
 std::string Trim(std::string_view text);
+
+/// Replaces the first `mark` (such as "%1") in `text` by `value`.
+void Replace_Arg(std::string& text, std::string_view mark, std::string_view value);
+
+/// A text of these common helpers that the user reads: entry `index` of the
+/// text table once the table is loaded (it installs itself as the source),
+/// `english` before that.
+std::string Common_Text(int index, std::string_view english);
+void Set_Common_Text_Source(std::string (*source)(int index));
 std::string_view Trim_View(std::string_view text);
 
 /// Upper-cases the ASCII letters a-z only; other bytes stay as they are.

@@ -1,10 +1,14 @@
 #include "device_update/launch.h"
 
 #include "device_update/update_command.h"
+#include "texts/extra_texts.h"
+#include "texts/text_table.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
@@ -74,6 +78,11 @@ public:
         return r;
     }
 
+    /// The child's standard error goes to `fd` (after the redirections above).
+    bool Error_To(int fd) {
+        return ok_ && posix_spawn_file_actions_adddup2(&actions_, fd, STDERR_FILENO) == 0;
+    }
+
     posix_spawn_file_actions_t* Actions() { return &actions_; }
     posix_spawnattr_t* Attr() { return &attr_; }
 
@@ -83,7 +92,72 @@ private:
     posix_spawnattr_t attr_{};
 };
 
+/// An anonymous file for the child's standard error; -1 when none can be made.
+int Error_Capture_File() {
+    const int fd = memfd_create("kt-error-output", MFD_CLOEXEC);
+    if (fd >= 0) {
+        return fd;
+    }
+    FILE* f = std::tmpfile();
+    if (f == nullptr) {
+        return -1;
+    }
+    const int copy = fcntl(fileno(f), F_DUPFD_CLOEXEC, 0);
+    std::fclose(f);
+    return copy;
+}
+
+/// The end of what was written to `fd` (at most 64 KiB of it).
+std::string Read_Tail(int fd) {
+    constexpr off_t Most = 64 * 1024;
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size <= 0) {
+        return {};
+    }
+    const off_t from = size > Most ? size - Most : 0;
+    std::string text(static_cast<std::size_t>(size - from), '\0');
+    const ssize_t n = pread(fd, text.data(), text.size(), from);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+}
+
+/// Closes the descriptor when it goes out of scope.
+struct Fd_Guard {
+    int fd = -1;
+    ~Fd_Guard() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+};
+
 } // namespace
+
+std::string Last_Lines(std::string_view text, int lines) {
+    std::vector<std::string_view> kept;
+    std::size_t end = text.size();
+    while (end > 0 && static_cast<int>(kept.size()) < lines) {
+        const std::size_t nl = text.rfind('\n', end - 1);
+        const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+            line.remove_suffix(1);
+        }
+        if (!line.empty()) {
+            kept.push_back(line);
+        }
+        if (nl == std::string_view::npos) {
+            break;
+        }
+        end = nl;
+    }
+    std::string out;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        out.append(*it);
+        out.push_back('\n');
+    }
+    return out;
+}
 
 Launch_Result Start_Program(const std::filesystem::path& program, std::string_view parameters,
                             bool hide, const Wait_Options& options) {
@@ -98,7 +172,7 @@ Launch_Result Start_Program_Argv(const std::filesystem::path& program,
     Reap_Left_Running();
     Launch_Result result;
     if (program.empty()) {
-        result.Error = "no program given";
+        result.Error = Txt(Text_Launch_No_Program);
         return result;
     }
 
@@ -110,8 +184,12 @@ Launch_Result Start_Program_Argv(const std::filesystem::path& program,
     args.push_back(nullptr);
 
     Spawn_Setup setup;
-    if (!setup.Prepare(hide)) {
-        result.Error = "the launch could not be prepared";
+    Fd_Guard captured;
+    if (options.Capture_Error_Output) {
+        captured.fd = Error_Capture_File();
+    }
+    if (!setup.Prepare(hide) || (captured.fd >= 0 && !setup.Error_To(captured.fd))) {
+        result.Error = Txt(Text_Launch_Not_Prepared);
         return result;
     }
     pid_t pid = -1;
@@ -137,6 +215,9 @@ Launch_Result Start_Program_Argv(const std::filesystem::path& program,
                 result.Term_Signal = WTERMSIG(status);
             }
             std::this_thread::sleep_for(Updater_Poll_Pause);
+            if (captured.fd >= 0) {
+                result.Error_Output = Last_Lines(Read_Tail(captured.fd), Error_Output_Lines);
+            }
             break;
         }
         if (r < 0 && errno != EINTR) {

@@ -21,7 +21,15 @@ struct Launch_Result {
     int Exit_Code = -1;   // its exit status when it ended normally, else -1
     int Term_Signal = 0;  // the signal that ended it, else 0
     std::string Error;    // why it could not be started
+    /// With Capture_Error_Output, the last lines of its standard error (at most
+    /// Error_Output_Lines, each line ending in a line feed) once it has ended.
+    std::string Error_Output;
 };
+
+inline constexpr int Error_Output_Lines = 8;
+
+/// The last `lines` non-blank lines of `text`, each ending in a line feed.
+std::string Last_Lines(std::string_view text, int lines);
 
 struct Wait_Options {
     /// How long to wait for the program; after that it keeps running on its own.
@@ -29,6 +37,9 @@ struct Wait_Options {
     /// Called after every pause of the wait. The windows use it to repaint and
     /// show that they are busy; it must not handle user input.
     std::function<void()> While_Waiting;
+    /// Keep what the program writes to its standard error (instead of passing it
+    /// on), so that its last lines can explain a failure.
+    bool Capture_Error_Output = false;
 };
 
 /// Starts `program` with the arguments split from `parameters` by the Windows

@@ -1,5 +1,7 @@
 #include "device_update/update_messages.h"
 
+#include "common/text.h"
+#include "texts/extra_texts.h"
 #include "texts/text_table.h"
 
 namespace kt {
@@ -11,15 +13,37 @@ Launch_Message Updater_Result_Message(const Launch_Result& r) {
     if (!r.Ended) {
         return {Launch_Message_Kind::Information, Txt(Text_Updater_Still_Running)};
     }
-    const std::string failed = Txt(Text_Updater_Failed);
+    std::string text;
     if (r.Term_Signal != 0) {
-        return {Launch_Message_Kind::Error,
-                failed + "(signal " + std::to_string(r.Term_Signal) + ")"};
+        text = Txt(Text_Updater_Signal);
+        Replace_Arg(text, "%1", std::to_string(r.Term_Signal));
+    } else if (r.Exit_Code > 0) {
+        text = Txt(Text_Updater_Failed) + std::to_string(r.Exit_Code);
+    } else {
+        return {};
     }
-    if (r.Exit_Code > 0) {
-        return {Launch_Message_Kind::Error, failed + std::to_string(r.Exit_Code)};
+    if (!r.Error_Output.empty()) {
+        text += "\n\n" + Txt(Text_Updater_Said) + "\n" + r.Error_Output;
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
     }
-    return {};
+    return {Launch_Message_Kind::Error, text};
+}
+
+std::string Missing_Firmware_Message(const Update_Options& options,
+                                     const std::filesystem::path& firmware_image) {
+    if (!options.Firmware && !options.Read_Firm) {
+        return {};
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(firmware_image, ec)) {
+        return {};
+    }
+    std::string text = Txt(Text_Firmware_Missing);
+    Replace_Arg(text, "%1", firmware_image.filename().string());
+    Replace_Arg(text, "%2", firmware_image.parent_path().string());
+    return text;
 }
 
 } // namespace kt

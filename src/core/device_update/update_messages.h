@@ -3,6 +3,9 @@
 // the updater, in the window's block of the text table (2316-2319).
 
 #include "device_update/launch.h"
+#include "device_update/update_command.h"
+
+#include <filesystem>
 
 #include <string>
 
@@ -20,9 +23,16 @@ struct Launch_Message {
     std::string Text;
 };
 
+/// Before the updater is started: when a firmware operation (write or read
+/// back) is ticked and the firmware image is not there, the message naming the
+/// file and its folder; empty when nothing is missing.
+std::string Missing_Firmware_Message(const Update_Options& options,
+                                     const std::filesystem::path& firmware_image);
+
 /// What the update window says after a launch: an error when the updater could
 /// not be started or reported a failure, a note when it was left running after
-/// the wait limit, nothing when it ended successfully.
+/// the wait limit, nothing when it ended successfully. A failure ends with the
+/// last lines the updater wrote to its standard error, when there are any.
 Launch_Message Updater_Result_Message(const Launch_Result& result);
 
 } // namespace kt

@@ -6,6 +6,8 @@
 #include "common/parsers.h"
 #include "common/text.h"
 #include "common/xml.h"
+#include "texts/extra_texts.h"
+#include "texts/text_table.h"
 
 #include <pugixml.hpp>
 
@@ -327,9 +329,10 @@ void Bank_Compiler::Read_Access(const std::filesystem::path& path, bool& ok) {
         const pugi::xml_node read = root.child("BACnet_Read");
         const pugi::xml_node write = root.child("BACnet_Write");
         if (!read || !write) {
-            ok = Fail(path.string() + ": the element \"" +
-                      std::string(read ? "BACnet_Write" : "BACnet_Read") +
-                      "\" is missing under the root element; the access tables cannot be read");
+            std::string message = Txt(Text_Table_Missing);
+            Replace_Arg(message, "%1", path.string());
+            Replace_Arg(message, "%2", read ? "BACnet_Write" : "BACnet_Read");
+            ok = Fail(std::move(message));
             return;
         }
         if (!Read_Table(read, false) || !Read_Table(write, true)) {
@@ -357,9 +360,9 @@ bool Bank_Compiler::Read_Table(const pugi::xml_node& table, bool write_rows) {
             continue;
         }
         if (record_count_ >= Max_Access_Records) {
-            return Fail("Too many enabled rows in the BACnet read and write tables: the device "
-                        "holds at most " +
-                        std::to_string(Max_Access_Records) + " access records");
+            std::string message = Txt(Text_Too_Many_Records);
+            Replace_Arg(message, "%1", std::to_string(Max_Access_Records));
+            return Fail(std::move(message));
         }
         if (!Fill_Record(text, write_rows, row_number, records_[record_count_])) {
             return false;
@@ -446,10 +449,12 @@ bool Bank_Compiler::Fill_Record(const Row_Text& row, bool write_rows, int row_nu
                 const std::string_view item =
                     dest.substr(from, comma == std::string_view::npos ? dest.npos : comma - from);
                 if (k >= Destination_Bytes) {
-                    return Fail(std::string(write_rows ? "BACnet write" : "BACnet read") +
-                                " table, row " + std::to_string(row_number) +
-                                ": the destination address \"" + std::string(dest) +
-                                "\" has more than " + std::to_string(Destination_Bytes) + " items");
+                    std::string message = Txt(Text_Too_Many_Dest_Items);
+                    Replace_Arg(message, "%1", Txt(write_rows ? 607 : 606)); // the tab captions
+                    Replace_Arg(message, "%2", std::to_string(row_number));
+                    Replace_Arg(message, "%3", dest);
+                    Replace_Arg(message, "%4", std::to_string(Destination_Bytes));
+                    return Fail(std::move(message));
                 }
                 const std::int32_t v = Str_To_Int_Def(Trim_View(item), -1);
                 if (v >= 0 && v <= 255) {
@@ -496,7 +501,7 @@ bool Bank_Compiler::Fill_Record(const Row_Text& row, bool write_rows, int row_nu
 bool Bank_Compiler::Save_Banks(const std::filesystem::path& project_dir, std::string* error) const {
     if (!built_) {
         if (error) {
-            *error = "There are no configuration images to save";
+            *error = Txt(Text_No_Images);
         }
         return false;
     }
@@ -507,7 +512,9 @@ bool Bank_Compiler::Save_Banks(const std::filesystem::path& project_dir, std::st
         std::filesystem::create_directory(bin, ec);
         if (ec) {
             if (error) {
-                *error = "Cannot create the folder \"" + bin.string() + "\": " + ec.message();
+                *error = Txt(Text_Cannot_Create_Folder);
+                Replace_Arg(*error, "%1", bin.string());
+                Replace_Arg(*error, "%2", ec.message());
             }
             return false;
         }
@@ -528,7 +535,8 @@ Compile_Result Compile_Project(const std::filesystem::path& project_dir) {
     Compile_Result result;
     std::error_code ec;
     if (!std::filesystem::is_directory(project_dir, ec)) {
-        result.error = "Not a configuration folder: \"" + project_dir.string() + "\"";
+        result.error = Txt(Text_Not_A_Configuration);
+        Replace_Arg(result.error, "%1", project_dir.string());
         return result;
     }
     Bank_Compiler compiler;

@@ -6,8 +6,40 @@
 
 namespace kt {
 
-// Pasting cells (count messages: one text for 1, one for more, "%1" the count).
+// "%1", "%2", ... in a text stand for the values put in (Replace_Arg); a count
+// message has one text for 1 and one for more (Count_Text).
+
+// Pasting cells.
 inline constexpr int Text_Cell_Refused = 721;
 inline constexpr int Text_Cells_Refused = 722;
+
+// Files that cannot be read or written.
+inline constexpr int Text_Access_Unreadable = 723;   // file, reason
+inline constexpr int Text_Root_Missing = 724;        // element
+inline constexpr int Text_Element_Missing = 2655;    // element
+inline constexpr int Text_Settings_Unreadable = 725;
+inline constexpr int Text_EDE_Unreadable = 727;      // file, reason
+inline constexpr int Text_EDE_One_Line = 728;
+inline constexpr int Text_EDE_Few_Lines = 729;       // count
+inline constexpr int Text_Cannot_Write = 730;        // file, reason (common/atomic_file.cpp)
+inline constexpr int Text_Cannot_Replace = 737;      // file, reason (common/atomic_file.cpp)
+
+// The main window.
+inline constexpr int Text_Not_Available = 726;       // step caption
+
+// The compiler.
+inline constexpr int Text_No_Images = 731;
+inline constexpr int Text_Cannot_Create_Folder = 732; // folder, reason
+inline constexpr int Text_Not_A_Configuration = 733;  // folder
+inline constexpr int Text_Too_Many_Records = 734;     // most records
+inline constexpr int Text_Table_Missing = 735;        // file, element
+inline constexpr int Text_Too_Many_Dest_Items = 736;  // table, row, address, most items
+
+// The update window and the updater.
+inline constexpr int Text_Firmware_Missing = 2320;    // file, folder
+inline constexpr int Text_Updater_Signal = 2321;      // signal
+inline constexpr int Text_Updater_Said = 2322;
+inline constexpr int Text_Launch_No_Program = 2323;
+inline constexpr int Text_Launch_Not_Prepared = 2324;
 
 } // namespace kt

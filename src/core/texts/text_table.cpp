@@ -47,6 +47,8 @@ void Text_Table::Load_Default_Texts() {
         return std::move(table.texts_);
     }();
     texts_ = builtin;
+    // The common helpers (file writing) take their texts from this table.
+    Set_Common_Text_Source([](int index) { return Txt(index); });
 }
 
 namespace {

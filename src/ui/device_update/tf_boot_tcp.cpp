@@ -229,6 +229,12 @@ void TFBootTCP::Btn_UpdateClick() {
     const std::filesystem::path program =
         Updater_Program_Path(st.App_Dir, To_Path(QCoreApplication::applicationDirPath()));
     const std::string parameters = Parameter_Text();
+    if (const std::string missing =
+            Missing_Firmware_Message(Options(), Firmware_Image_Path(st.Master_Dir));
+        !missing.empty()) {
+        Show_Error(this, To_QString(missing));
+        return;
+    }
 
     // Busy: no input is handled until the updater ends, but the windows repaint.
     updating_ = true;
@@ -238,6 +244,7 @@ void TFBootTCP::Btn_UpdateClick() {
     Btn_Update->repaint();
     Wait_Options wait;
     wait.Limit = wait_limit_;
+    wait.Capture_Error_Output = true;
     wait.While_Waiting = [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };

@@ -34,6 +34,24 @@ TEST(Start_Program, ProgramThatEndsAtOnceReturnsItsStatus) {
     EXPECT_LT(Clock::now() - begin, wait.Limit);
 }
 
+TEST(Start_Program, CapturedStandardErrorGivesItsLastLines) {
+    kt::test::Temp_Dir dir;
+    const auto program = Script(dir, "talk",
+                                "echo progress; i=1; while [ $i -le 12 ]; do echo \"line $i\" >&2; "
+                                "i=$((i+1)); done; printf '\\n  \\nlast words' >&2; exit 1");
+    kt::Wait_Options wait;
+    wait.Limit = 20s;
+    wait.Capture_Error_Output = true;
+    const kt::Launch_Result r = kt::Start_Program(program, "", true, wait);
+    ASSERT_TRUE(r.Ended);
+    EXPECT_EQ(r.Exit_Code, 1);
+    EXPECT_EQ(r.Error_Output, "line 6\nline 7\nline 8\nline 9\nline 10\nline 11\nline 12\n"
+                              "last words\n"); // blank lines skipped, stdout not taken
+    // Without capture nothing is kept.
+    wait.Capture_Error_Output = false;
+    EXPECT_EQ(kt::Start_Program(program, "", true, wait).Error_Output, "");
+}
+
 TEST(Start_Program, ProgramThatNeverEndsIsLeftRunningAfterTheLimit) {
     kt::test::Temp_Dir dir;
     const auto program = Script(dir, "endless", "exec sleep 60");

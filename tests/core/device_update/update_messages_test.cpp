@@ -1,5 +1,6 @@
 #include "device_update/update_messages.h"
 
+#include "test_support.h"
 #include "texts/text_table.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,13 @@ TEST(Updater_Result_Message, SaysWhatHappened) {
         {{true, 10, true, 1, 0, ""},
          Launch_Message_Kind::Error,
          "The updater reported an error, exit code 1"},
-        {{true, 10, true, -1, 9, ""},
+        {{true, 10, true, -1, 9, ""}, Launch_Message_Kind::Error, "The updater was ended by signal 9."},
+        // A failure ends with the updater's own last lines.
+        {{true, 10, true, 1, 0, "", "FW: FAILED, cannot read /a/MASTER/sim30418.sim\n"},
          Launch_Message_Kind::Error,
-         "The updater reported an error, exit code (signal 9)"},
+         "The updater reported an error, exit code 1\n\nThe updater's last messages:\n"
+         "FW: FAILED, cannot read /a/MASTER/sim30418.sim"},
+        {{true, 10, true, 0, 0, "", "a warning\n"}, Launch_Message_Kind::None, ""},
         {{true, 10, false, -1, 0, ""},
          Launch_Message_Kind::Information,
          "The updater is still running; the Configurator has stopped waiting for it."},
@@ -43,6 +48,34 @@ TEST(Updater_Result_Message, LanguageFileTextWins) {
     const kt::Launch_Message m = kt::Updater_Result_Message({false, -1, false, -1, 0, "E"});
     EXPECT_EQ(m.Text, "Programma non avviato:E");
     kt::Texts().Load_Default_Texts();
+}
+
+TEST(Missing_Firmware_Message, NamesTheFileAndItsFolderOnlyWhenFirmwareIsAskedFor) {
+    kt::Texts().Load_Default_Texts();
+    kt::test::Temp_Dir dir;
+    const std::filesystem::path image = dir / "MASTER" / "sim30418.sim";
+    const std::string missing = "The firmware image \"sim30418.sim\" is not in the folder \"" +
+                                (dir / "MASTER").string() +
+                                "\". Put it there, or untick the firmware operations to update "
+                                "only the configuration.";
+    struct Case {
+        kt::Update_Options options;
+        bool present;
+        bool said;
+    };
+    const Case cases[] = {
+        {{true, true, true, true}, false, true},    {{true, false, false, false}, false, true},
+        {{false, true, false, false}, false, true}, {{false, false, true, true}, false, false},
+        {{true, true, true, true}, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.present) {
+            std::filesystem::create_directories(image.parent_path());
+            kt::test::Write_File(image, "image");
+        }
+        EXPECT_EQ(kt::Missing_Firmware_Message(c.options, image), c.said ? missing : "")
+            << c.options.Firmware << c.options.Read_Firm << c.options.Conf << c.present;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Bank 2: one access record per enabled row, and the failures that stop a build.
 
 #include "image_fixture.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,7 @@ TEST(Bank2, AccessFileMissingGivesNoRecords) {
 }
 
 TEST(Bank2, BuildsThatStopWriteNothing) {
+    kt::Texts().Load_Default_Texts(); // the messages come from the text table
     std::string many;
     for (int i = 0; i < 513; ++i) {
         many += R"(<row Enable="Y"/>)";

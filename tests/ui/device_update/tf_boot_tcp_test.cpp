@@ -119,6 +119,9 @@ private slots:
         std::filesystem::create_directories(kt::App().Project_Dir);
         const kt::Compile_Result compiled = kt::Compile_Project(kt::App().Project_Dir);
         QVERIFY2(compiled.ok, compiled.error.c_str());
+        std::filesystem::create_directories(kt::App().Master_Dir);
+        QFile image(kt::ui::From_Path(kt::Firmware_Image_Path(kt::App().Master_Dir)));
+        QVERIFY(image.open(QIODevice::WriteOnly));
     }
 
     void init() { kt::App().Last_IP_Address = kt::Default_IP_Address; }
@@ -392,6 +395,44 @@ private slots:
 
         const kt::Compile_Result again = kt::Compile_Project(kt::App().Project_Dir);
         QVERIFY2(again.ok, again.error.c_str());
+    }
+
+    void aMissingFirmwareImageStartsNothing() {
+        TFBootTCP w;
+        Recording_Messages messages;
+        w.FormShow();
+        To_Page_2(w);
+        const std::filesystem::path image = kt::Firmware_Image_Path(kt::App().Master_Dir);
+        const std::filesystem::path kept = image.string() + ".away";
+        std::filesystem::rename(image, kept);
+        int launches = 0;
+        w.Set_Launcher([&](const std::filesystem::path&, std::string_view, bool,
+                           const kt::Wait_Options& options) {
+            ++launches;
+            [&] { QVERIFY(options.Capture_Error_Output); }();
+            kt::Launch_Result r;
+            r.Started = r.Ended = true;
+            r.Exit_Code = 1;
+            r.Error_Output = "PW: FAILED, no answer\n";
+            return r;
+        });
+        w.Btn_UpdateClick(); // all four ticked: the firmware is needed
+        QCOMPARE(launches, 0);
+        QCOMPARE(messages.Errors().size(), 1);
+        QVERIFY(messages.Errors()[0].contains(QStringLiteral("\"sim30418.sim\"")));
+        QVERIFY(messages.Errors()[0].contains(kt::ui::From_Path(kt::App().Master_Dir)));
+
+        // Configuration only: the updater starts, and its failure is explained.
+        w.CB_Firmware->setChecked(false);
+        w.CB_Read_Firm->setChecked(false);
+        messages.Clear();
+        w.Btn_UpdateClick();
+        QCOMPARE(launches, 1);
+        QCOMPARE(messages.Errors(), QStringList({Txt_Q(2317) + "1\n\n" + Txt_Q(2322) +
+                                                 "\nPW: FAILED, no answer"}));
+        std::filesystem::rename(kept, image);
+        w.CB_Firmware->setChecked(true);
+        w.CB_Read_Firm->setChecked(true);
     }
 
     void updaterThatCannotStartOrHangsIsReported() {
