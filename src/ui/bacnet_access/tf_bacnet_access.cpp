@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -222,6 +223,26 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
     connect(Btn_Check, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CheckClick);
 
+    // Row shortcuts, named in the buttons' hints.
+    const QKeySequence insert_keys(Qt::CTRL | Qt::Key_Insert);
+    const QKeySequence delete_keys(Qt::CTRL | Qt::Key_Delete);
+    connect(new QShortcut(insert_keys, this), &QShortcut::activated, Btn_InsRow,
+            &QPushButton::click);
+    connect(new QShortcut(delete_keys, this), &QShortcut::activated, Btn_DelRow,
+            &QPushButton::click);
+    Bind_Setter(
+        [this, insert_keys](const QString& t) {
+            Btn_InsRow->setToolTip(t + QStringLiteral(" (") +
+                                   insert_keys.toString(QKeySequence::NativeText) + ')');
+        },
+        605);
+    Bind_Setter(
+        [this, delete_keys](const QString& t) {
+            Btn_DelRow->setToolTip(t + QStringLiteral(" (") +
+                                   delete_keys.toString(QKeySequence::NativeText) + ')');
+        },
+        604);
+
     Bind_Text(this, 600);
     Bind_Text(L_SW_Desc, 601);
     Bind_Text(Btn_OK, 602);
@@ -251,9 +272,10 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int width = Client_Width_For_Screen(screen ? screen->geometry().width() : 1024);
-    Set_Client_Size(width, Client_Height);
     PageControl1->setGeometry(0, Title_Panel_Height, width,
                               Client_Height - Title_Panel_Height - Button_Panel_Height);
+    Allow_Resize(PageControl1);
+    Set_Client_Size(width, Client_Height);
     Set_Lang();
     Set_Files(kt::App().File_ParGen, kt::App().File_BACnet_Master_Access);
 }

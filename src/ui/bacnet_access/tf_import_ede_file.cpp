@@ -122,6 +122,7 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
                     ACG_Model->Column(c).Header_Text);
     }
 
+    Allow_Resize(ACG);
     Set_Client_Size(Client_Width, Client_Height);
     Set_Lang();
 }

@@ -1,6 +1,7 @@
 #include "tf_par_gen.h"
 
 #include "common/messages.h"
+#include "common/tab_order.h"
 #include "common/ui_text.h"
 
 #include <algorithm>
@@ -372,6 +373,7 @@ void TFParGen::Move_GroupBoxs() {
     Btn_OK->move(71, buttons_top);
     Btn_Cancel->move(192, buttons_top);
     Set_Client_Size(Client_Width, bottom_of(GB_Modbus_Slave) + Client_Below_Groups);
+    Order_Tab_By_Layout(this);
 }
 
 void TFParGen::Btn_GB_Collapse(const Group& g) {

@@ -2,7 +2,10 @@
 
 #include "ui_text.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -94,8 +97,55 @@ QPushButton* TF_Base_Dialog::Add_Panel_Button(const char* name, int left, int wi
     return b;
 }
 
+void TF_Base_Dialog::Allow_Resize(QWidget* fill) {
+    fill_ = fill;
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+}
+
 void TF_Base_Dialog::Set_Client_Size(int width, int height) {
-    setFixedSize(width, height);
+    if (fill_ != nullptr) {
+        setMinimumSize(std::min(width, 480), std::min(height, 240));
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(width, height);
+    } else {
+        setFixedSize(width, height);
+    }
+    Place_Panels(width, height);
+}
+
+void TF_Base_Dialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (fill_ != nullptr) {
+        Place_Panels(width(), height());
+    }
+}
+
+void TF_Base_Dialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        focused != nullptr && focused->isEnabled()) {
+        focused->click();
+        return;
+    }
+    auto* ok = findChild<QPushButton*>(QStringLiteral("Btn_OK"));
+    if (ok != nullptr && ok->isVisible() && ok->isEnabled()) {
+        ok->click();
+        return;
+    }
+    event->ignore();
+}
+
+void TF_Base_Dialog::Place_Panels(int width, int height) {
+    if (fill_ != nullptr) {
+        const int top = fill_->y();
+        fill_->setGeometry(0, top, width, std::max(0, height - top - Button_Panel_Height));
+    }
     P_Title->setGeometry(0, 0, width, Title_Panel_Height);
     L_SW_Code->setGeometry(8, 2, width - 16, 38);
     L_SW_Desc->setGeometry(10, 42, width - 20, 20);

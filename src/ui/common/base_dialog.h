@@ -74,17 +74,29 @@ protected:
     /// panel's top; it never becomes the default button.
     QPushButton* Add_Panel_Button(const char* name, int left, int width, int height = 28);
 
-    /// Fixed client size; the title and button panels follow the width.
+    /// The client size the window opens with; fixed unless Allow_Resize was
+    /// called. The title and button panels follow the width.
     void Set_Client_Size(int width, int height);
+    /// The window may be resized and maximised; `fill` (the window's grid or
+    /// tabs) keeps its top and takes the room down to the button panel. Call
+    /// before Set_Client_Size.
+    void Allow_Resize(QWidget* fill);
 
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    /// Enter presses the focused push button, else the window's OK button
+    /// (Btn_OK) when it has one; otherwise it does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Text_Binding {
         std::function<void(const QString&)> Set;
         int Index;
     };
+    void Place_Panels(int width, int height);
+
     std::vector<Text_Binding> texts_;
+    QWidget* fill_ = nullptr;
 };
 
 } // namespace kt::ui

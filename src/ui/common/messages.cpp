@@ -1,23 +1,28 @@
 #include "messages.h"
 
 #include <QMessageBox>
+#include <QWidget>
 
 namespace kt::ui {
 
 namespace {
 
+QString Caption_Of(QWidget* parent) {
+    return parent != nullptr ? parent->window()->windowTitle() : QString();
+}
+
 class Box_Messages final : public Message_Handler {
 public:
     void Show_Error(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::Critical, Caption_Of(parent), text, QMessageBox::Ok, parent);
         box.exec();
     }
     void Show_Information(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::Information, Caption_Of(parent), text, QMessageBox::Ok, parent);
         box.exec();
     }
     bool Ask_Yes_No(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,
+        QMessageBox box(QMessageBox::Question, Caption_Of(parent), text, QMessageBox::Yes | QMessageBox::No,
                         parent);
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;

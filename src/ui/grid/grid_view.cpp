@@ -191,6 +191,18 @@ void Grid_View::keyPressEvent(QKeyEvent* event) {
         if (table_settings_ && Grid_Enter_Jump(*this, event->key())) {
             return;
         }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            event->modifiers() == Qt::NoModifier) {
+            event->accept(); // Enter belongs to the grid, it does not press OK
+            return;
+        }
+    }
+    // Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab &&
+                                    !(event->modifiers() & Qt::ShiftModifier));
+        return;
     }
     QTableView::keyPressEvent(event);
 }

@@ -2,7 +2,8 @@
 // The grid of a table window: a QTableView over one Grid_Model with the one
 // Grid_Delegate. Row numbers are the vertical header (the fixed first column);
 // its title is painted in the corner. Keys: arrows move, typing starts editing,
-// Enter commits, Escape cancels, space ticks a check box; Ctrl+Z undoes,
+// Enter commits, Escape cancels, space ticks a check box; Tab moves to the next
+// cell and Ctrl+Tab / Ctrl+Shift+Tab leave the grid; Ctrl+Z undoes,
 // Ctrl+Shift+Z and Ctrl+Y redo; Ctrl+C / Ctrl+V copy and paste a rectangle of
 // cells as tab-separated text; Delete empties the selected text cells.
 

@@ -1,7 +1,10 @@
 // The "Set BACnet Access" window and the EDE import window, headless.
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+
+#include <QSet>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -316,6 +319,81 @@ private slots:
         w.Btn_OKClick();
         QCOMPARE(messages.Messages.size(), std::size_t(0));
         QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void keyboard_and_resizing_work_as_in_any_qt_window() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        p.Save_Read_Rows(3);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        // Tab moves between cells; Ctrl+Tab leaves the grid and Ctrl+Shift+Tab comes back.
+        w.ACG1->setFocus();
+        w.ACG1->Select_Cell(0, Read_Col::Object_Type);
+        QTest::keyClick(w.ACG1, Qt::Key_Tab);
+        QCOMPARE(w.ACG1->currentIndex().column(), int(Read_Col::Instance));
+        QTest::keyClick(w.ACG1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != w.ACG1);
+        w.ACG1->setFocus();
+        QTest::keyClick(w.ACG1, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(QApplication::focusWidget() != w.ACG1);
+        // From there Tab reaches every button.
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 12; ++i) {
+            reached << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (QPushButton* b : {w.Btn_OK, w.Btn_Cancel, w.Btn_DelRow, w.Btn_InsRow, w.Btn_Import_CSV}) {
+            QVERIFY2(reached.contains(b), qPrintable(b->objectName()));
+        }
+        w.ACG1->setFocus();
+        w.ACG1->Select_Cell(0, Read_Col::Instance);
+
+        // Enter on a focused button presses it; Enter in the grid does not press OK.
+        QTest::keyClick(w.ACG1, Qt::Key_Return);
+        QVERIFY(w.isVisible());
+        // Esc in an open cell editor cancels that edit only.
+        QTest::keyClick(w.ACG1, Qt::Key_A);
+        QVERIFY(w.ACG1->Is_Editing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w.ACG1->Is_Editing());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.ACG1_Model->Cell(0, Read_Col::Instance), QString("1"));
+
+        // Insert Row and Delete Row by their shortcuts, named in the hints.
+        QVERIFY(w.Btn_InsRow->toolTip().startsWith(Txt_Q(605)));
+        QVERIFY(w.Btn_InsRow->toolTip().contains(
+            QKeySequence(Qt::CTRL | Qt::Key_Insert).toString(QKeySequence::NativeText)));
+        QVERIFY(w.Btn_DelRow->toolTip().contains(
+            QKeySequence(Qt::CTRL | Qt::Key_Delete).toString(QKeySequence::NativeText)));
+        w.ACG1->Select_Cell(1, Read_Col::Instance);
+        QTest::keyClick(w.ACG1, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(w.ACG1_Model->Cell(1, Read_Col::Instance), QString());
+        QCOMPARE(w.ACG1_Model->Cell(2, Read_Col::Instance), QString("2"));
+        messages.Answer(true);
+        QTest::keyClick(w.ACG1, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(messages.Questions().size(), 1);
+        QCOMPARE(w.ACG1_Model->Cell(1, Read_Col::Instance), QString("2"));
+        // Space presses a focused button.
+        w.Btn_InsRow->setFocus();
+        QTest::keyClick(w.Btn_InsRow, Qt::Key_Space);
+        QCOMPARE(w.ACG1_Model->Cell(1, Read_Col::Instance), QString());
+
+        // Opens at its size, grows, and the grid takes the room.
+        QCOMPARE(w.height(), 337);
+        const int grid_height = w.PageControl1->height();
+        w.resize(w.width() + 200, 700);
+        QCOMPARE(w.size().height(), 700);
+        QCOMPARE(w.PageControl1->height(), grid_height + 700 - 337);
+        QCOMPARE(w.PageControl1->width(), w.width());
+        QCOMPARE(w.P_Button->y(), 700 - Button_Panel_Height);
+        QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     }
 
     void property_hint_of_the_read_grid_only() {

@@ -5,6 +5,7 @@
 #include "common/ui_text.h"
 #include "texts/text_table.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -12,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -332,6 +335,83 @@ private slots:
         QCOMPARE(d->GB_Modbus_Slave->height(), 26);
         QCOMPARE(d->size(), QSize(312, 698 - 133)); // file missing: BACnet/IP again
         QVERIFY(!d->Is_Change);
+    }
+
+    void Tab_Reaches_Only_What_Is_Seen_From_Top_To_Bottom() {
+        Recording_Messages rec;
+        auto d = Open(rec);
+        QVERIFY(d);
+        QApplication::setActiveWindow(d.get());
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        // The controls Tab reaches, from the type list round to it again.
+        auto tab_round = [&] {
+            QList<QWidget*> reached;
+            d->CB_BACnet_Type->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 80; ++i) {
+                QWidget* f = QApplication::focusWidget();
+                if (!reached.isEmpty() && f == reached.front()) {
+                    break;
+                }
+                reached << f;
+                QTest::keyClick(f, Qt::Key_Tab);
+            }
+            return reached;
+        };
+        auto seen = [&](QWidget* w) {
+            QRect r(w->mapTo(d.get(), QPoint()), w->size());
+            for (QWidget* p = w->parentWidget(); p && p != d.get(); p = p->parentWidget()) {
+                r &= QRect(p->mapTo(d.get(), QPoint()), p->size());
+            }
+            return w->isVisibleTo(d.get()) && !r.isEmpty();
+        };
+        auto check = [&](const char* mode) {
+            const QList<QWidget*> reached = tab_round();
+            QVERIFY2(reached.size() > 5, mode);
+            int last_top = -1;
+            for (QWidget* w : reached) {
+                QVERIFY2(seen(w), qPrintable(QString("%1: %2").arg(mode, w->objectName())));
+                const int top = w->mapTo(d.get(), QPoint()).y();
+                QVERIFY2(top + w->height() > last_top,
+                         qPrintable(QString("%1: %2 above the one before").arg(mode, w->objectName())));
+                last_top = std::max(last_top, top);
+            }
+            QCOMPARE(reached.back(), d->Btn_Cancel);
+        };
+        check("BACnet/IP");
+        d->CB_BACnet_Type->setCurrentIndex(1); // the polling time-out row lies outside its group
+        QVERIFY(!tab_round().contains(d->E_BACnet_TO_Poll));
+        check("MS/TP");
+        d->Btn_Modbus_Slave_Collapse->click();
+        QVERIFY(!tab_round().contains(d->E_ID_Modbus_Slave));
+        check("collapsed");
+        d->Btn_Modbus_Slave_Expande->click();
+        QVERIFY(tab_round().contains(d->E_ID_Modbus_Slave));
+    }
+
+    void Enter_In_An_Entry_Box_Presses_OK_And_Boxes_Carry_The_Caption() {
+        Recording_Messages rec;
+        auto d = Open(rec);
+        QVERIFY(d);
+        QApplication::setActiveWindow(d.get());
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        d->E_PORT->setFocus();
+        QTest::keyClick(d->E_PORT, Qt::Key_Return);
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QVERIFY(QFile::exists(path_));
+
+        // The real message boxes: the window's caption is their title.
+        kt::ui::Message_Handler* recording = kt::ui::Set_Message_Handler(nullptr);
+        QString title = "unset";
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                box->accept();
+            }
+        });
+        kt::ui::Show_Error(d->E_PORT, QStringLiteral("x"));
+        kt::ui::Set_Message_Handler(recording);
+        QCOMPARE(title, d->windowTitle());
+        QVERIFY(!title.isEmpty());
     }
 
     void Dot_Moves_Along_The_Address_Chain() {
