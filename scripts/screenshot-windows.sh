@@ -6,6 +6,9 @@
 # Modbus master RTU and TCP, KNX, SNMP traps, CAN receive and transmit, CANopen SDO
 # server, SDO client and PDO, DeviceNet network and byte offsets, NMEA 2000 and J1939
 # receive and transmit, DMX default values).
+# The main window in English and in a language with 40 % longer texts, and the
+# update window after a check that found the device (127.0.0.1) and one that did
+# not, come from the shell folder's screenshot program.
 # Usage: scripts/screenshot-windows.sh [OUTPUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 
 #include "common/messages.h"
 #include "common/text.h"
@@ -104,14 +105,21 @@ int Widest_Text_Width(const Grid_View& grid, int column) {
     const Grid_Model* model = grid.Grid();
     const QFontMetrics cells(grid.font());
     const QFontMetrics header(grid.horizontalHeader()->font());
-    int widest = header.horizontalAdvance(model->Column(column).Header);
+    // The margins the style draws around a cell's text and a header's text.
+    const int cell_margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                           &grid) +
+                                 1);
+    const int header_margin =
+        2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
+    int widest = header.horizontalAdvance(model->Column(column).Header) + header_margin;
+    int widest_cell = 0;
     for (int r = 0; r < model->Row_Count(); ++r) {
         const QString& text = model->Cell(r, column);
         if (!text.isEmpty()) {
-            widest = std::max(widest, cells.horizontalAdvance(text));
+            widest_cell = std::max(widest_cell, cells.horizontalAdvance(text));
         }
     }
-    return widest;
+    return std::max(widest, widest_cell + cell_margin);
 }
 
 bool Grid_Auto_Size(Grid_View& grid, int row, int column) {

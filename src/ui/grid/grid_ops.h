@@ -57,8 +57,9 @@ bool Grid_Enter_Jump(Grid_View& grid, int key);
 inline constexpr int Header_Row = -1;
 
 /// A double click on a cell of the grid: on a header (row Header_Row) while
-/// Auto_Size_Columns is set, the column gets the width of its widest text, no
-/// margin added. True when the column was sized.
+/// Auto_Size_Columns is set, the column gets the width of its widest text plus
+/// the margins the style draws around it, so no text is cut. True when the
+/// column was sized.
 bool Grid_Auto_Size(Grid_View& grid, int row, int column);
 
 /// The width Grid_Auto_Size gives a column.

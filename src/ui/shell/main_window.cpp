@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <algorithm>
+
 #include "common/base_dialog.h"
 #include "common/busy_wait.h"
 #include "common/messages.h"
@@ -16,6 +18,7 @@
 #include "projects/open_conf.h"
 #include "step_icons.h"
 #include "window_list.h"
+#include "texts/extra_texts.h"
 #include "texts/text_table.h"
 
 #include <QAction>
@@ -69,12 +72,12 @@ QPushButton[kt_picture="true"]:hover {
     border: 1px solid #c9c3ae;
 }
 QPushButton[kt_picture="true"]:pressed { background: #e2ddca; }
-QLabel { color: #5c5c5c; }
-QLabel#L_SW_Code { color: #8c8c8c; }
-QLabel#L_SW_Desc { color: #4a4a4a; }
-QLabel#L_Name_Conf_L2 { color: #2f3d4c; }
-QLabel#L_Norlek { color: #2970b0; }
-QLabel#L_Norlek:hover { text-decoration: underline; }
+QLabel[kt_main="true"] { color: #5c5c5c; }
+QLabel#L_SW_Code[kt_main="true"] { color: #8c8c8c; }
+QLabel#L_SW_Desc[kt_main="true"] { color: #4a4a4a; }
+QLabel#L_Name_Conf_L2[kt_main="true"] { color: #2f3d4c; }
+QLabel#L_Norlek[kt_main="true"] { color: #2970b0; }
+QLabel#L_Norlek[kt_main="true"]:hover { text-decoration: underline; }
 )";
 
 } // namespace
@@ -162,6 +165,10 @@ void TFTrelvaneFirmWare::Build_Controls() {
     auto label = [this](const char* name, int x, int y, const QFont& font) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
+        // The style sheet reaches every window this one owns (the dialogs are
+        // its children): its label rules hold only for labels marked as the
+        // main window's own.
+        l->setProperty("kt_main", true);
         l->setFont(font);
         l->move(x, y);
         return l;
@@ -360,10 +367,17 @@ void TFTrelvaneFirmWare::Create_Windows(const Window_List& windows) {
 void TFTrelvaneFirmWare::Show_Status() {
     if (App().Configuration_Active()) {
         L_Name_Conf->setText(Txt_Q(11));
-        L_Name_Conf_L2->setText(To_QString(App().Project_Name));
+        // A name longer than the line is shortened in the middle (its start and
+        // its end tell configurations apart); the whole name is the hint.
+        const QString name = To_QString(App().Project_Name);
+        const QString shown = L_Name_Conf_L2->fontMetrics().elidedText(name, Qt::ElideMiddle,
+                                                                       L_Name_Conf_L2->width());
+        L_Name_Conf_L2->setText(shown);
+        L_Name_Conf_L2->setToolTip(shown == name ? QString() : name);
     } else {
         L_Name_Conf->setText(Txt_Q(9));
         L_Name_Conf_L2->setText(Txt_Q(10));
+        L_Name_Conf_L2->setToolTip(QString());
     }
 }
 
@@ -519,9 +533,7 @@ void TFTrelvaneFirmWare::PROFINET_XML() {
 }
 
 void TFTrelvaneFirmWare::Not_Available(const QString& what) {
-    Show_Information(this, QStringLiteral("\"%1\" is not available in this version of the "
-                                          "Configurator.")
-                               .arg(what));
+    Show_Information(this, Txt_Q(kt::Text_Not_Available).arg(what));
 }
 
 void TFTrelvaneFirmWare::Show_Window(Window_Kind kind, const Show_Args& args) {
@@ -635,6 +647,14 @@ void TFTrelvaneFirmWare::Timer_UpdateTimer() {
     }
     if (Check_Version && Check_Version()) {
         LL_Update->setText(To_QString(Announcement_Link(Txt(19), Site_Base_Url())));
+        // The link takes the width its text needs (at least its own 294
+        // pixels, at most up to the window's edge); what still does not fit
+        // breaks onto a second line instead of being cut.
+        const int room = width() - LL_Update->x() - 8;
+        const int wanted = LL_Update->sizeHint().width();
+        LL_Update->setWordWrap(wanted > room);
+        const int w = std::clamp(wanted, 294, std::max(294, room));
+        LL_Update->resize(w, LL_Update->wordWrap() ? LL_Update->heightForWidth(w) : 17);
         LL_Update->show();
     } else {
         LL_Update->hide();

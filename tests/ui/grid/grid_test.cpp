@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include "common/recording_messages.h"
@@ -231,7 +233,16 @@ private slots:
         QVERIFY(!Grid_Auto_Size(v, 1, 1)); // a data cell
         QCOMPARE(v.columnWidth(1), 20);
         emit v.horizontalHeader()->sectionDoubleClicked(1);
-        QCOMPARE(v.columnWidth(1), v.fontMetrics().horizontalAdvance(m.Cell(1, 1)));
+        QCOMPARE(v.columnWidth(1), Widest_Text_Width(v, 1));
+        // The sized column shows the longest text whole, with no "..." left.
+        QStyleOptionViewItem option;
+        option.initFrom(&v);
+        option.rect = v.visualRect(m.index(1, 1));
+        option.text = m.Cell(1, 1);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        const QRect text_rect = v.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &v);
+        QCOMPARE(v.fontMetrics().elidedText(option.text, Qt::ElideRight, text_rect.width()),
+                 option.text);
     }
 
     void check_box_cells_toggle_by_click_and_space_and_undo() {

@@ -7,6 +7,8 @@
 #include "common/ui_text.h"
 #include "description_files/description_steps.h"
 #include "description_files/tf_profinet_file_name.h"
+#include "device_update/tf_boot_tcp.h"
+#include "options/about.h"
 #include "options/links.h"
 #include "options/soft_options.h"
 #include "projects/new_project.h"
@@ -375,6 +377,81 @@ private slots:
         QVERIFY(messages.Messages.empty());
     }
 
+    void a_long_configuration_name_is_shortened_in_the_middle() {
+        Recording_Messages messages;
+        TFTrelvaneFirmWare w;
+        const std::string long_name = "Riverside_Office_Building_North_Wing_Floor_12_Plant_Room_B";
+        kt::App().Project_Name = long_name;
+        kt::App().Project_Dir = kt::App().Projects_Dir / long_name;
+        w.Set_Lang();
+        const QString shown = w.L_Name_Conf_L2->text();
+        QVERIFY(shown != QString::fromStdString(long_name));
+        QVERIFY(shown.startsWith("Riverside") && shown.endsWith("Room_B"));
+        QVERIFY(w.L_Name_Conf_L2->fontMetrics().horizontalAdvance(shown) <=
+                w.L_Name_Conf_L2->width());
+        QCOMPARE(w.L_Name_Conf_L2->toolTip(), QString::fromStdString(long_name));
+        kt::App().Project_Name = "Short";
+        kt::App().Project_Dir = kt::App().Projects_Dir / "Short";
+        w.Set_Lang();
+        QCOMPARE(w.L_Name_Conf_L2->text(), QString("Short"));
+        QCOMPARE(w.L_Name_Conf_L2->toolTip(), QString());
+        kt::App().Project_Dir.clear();
+    }
+
+    void dialogs_draw_their_coloured_texts_in_their_own_colours() {
+        // Pixels of the drawn label: some must be close to the label's colour
+        // (the main window's grey style must not reach the dialogs).
+        auto shows = [](QWidget* label, QColor want) {
+            const QImage image = label->grab().toImage();
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - want.red()) < 40 &&
+                        std::abs(c.green() - want.green()) < 40 &&
+                        std::abs(c.blue() - want.blue()) < 40) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        Recording_Messages messages;
+        TFTrelvaneFirmWare w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(shows(w.L_Begin, QColor(0x5c, 0x5c, 0x5c))); // the main window keeps its look
+
+        auto* boot = qobject_cast<TFBootTCP*>(w.Windows.Window(Window_Kind::TFBootTCP));
+        QVERIFY(boot);
+        QCOMPARE(boot->parentWidget(), &w);
+        boot->FormShow();
+        boot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(boot));
+        auto set_boxes = [&](const char* a, const char* b, const char* c, const char* d) {
+            boot->E_IP1->setText(a);
+            boot->E_IP2->setText(b);
+            boot->E_IP3->setText(c);
+            boot->E_IP4->setText(d);
+        };
+        set_boxes("127", "0", "0", "1"); // loopback only
+        boot->Btn_PingClick();
+        QCOMPARE(boot->LPing->text(), Txt_Q(2312));
+        QVERIFY2(shows(boot->LPing, QColor(0, 128, 0)), "Device Found! in green");
+        QVERIFY(!shows(boot->LPing, QColor(255, 0, 0)));
+        set_boxes("localhost", "", "", ""); // refused without any lookup
+        boot->Btn_PingClick();
+        QCOMPARE(boot->LPing->text(), Txt_Q(2314));
+        QVERIFY2(shows(boot->LPing, QColor(255, 0, 0)), "the error in red");
+        boot->hide();
+
+        auto* about = qobject_cast<TFAbout*>(w.Windows.Window(Window_Kind::TFAbout));
+        QVERIFY(about);
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QVERIFY2(shows(about->Label4, QColor(0, 0, 255)), "the site link in blue");
+        about->hide();
+    }
+
     void a_language_change_retexts_the_windows_at_once() {
         fs::path lang = app_ / "LANGUAGE";
         Write(lang / "Italiano.lng",
@@ -734,6 +811,10 @@ private slots:
         QCOMPARE(asked, 1);
         QVERIFY(w.LL_Update->isVisibleTo(&w));
         QVERIFY(w.LL_Update->text().contains(Txt_Q(19)));
+        // The link is wide enough for its text (294 pixels are not).
+        QVERIFY(w.LL_Update->sizeHint().width() > 294);
+        QVERIFY(w.LL_Update->width() >= w.LL_Update->sizeHint().width());
+        QVERIFY(w.LL_Update->geometry().right() < w.width());
         QVERIFY(w.LL_Update->text().contains(QStringLiteral("download.asp#DV30418")));
         QCOMPARE(w.Timer_Update->interval(), TFTrelvaneFirmWare::Next_Check_Ms);
         QVERIFY(w.Timer_Update->isActive());
