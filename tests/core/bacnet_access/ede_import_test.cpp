@@ -87,6 +87,7 @@ TEST(EDE_Read, Marker_At_Line_6_Or_Further_Down) {
 }
 
 TEST(EDE_Read, Short_Files_Are_Refused) {
+    kt::Texts().Load_Default_Texts(); // the messages come from the text table
     Read("", false);
     Read("1\n2\n3\n4\n5\n6\n", false);
     Read("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n\r\n", true); // seven lines, the last empty
