@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <utility>
 #include <vector>
 
@@ -28,13 +27,23 @@ bool Contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
 }
 
+/// The number after each `"KEY": ` of an `inspect --json` output, in order.
+std::vector<long> Numbers_After(const std::string& json, const std::string& key) {
+    std::vector<long> out;
+    const std::string mark = "\"" + key + "\": ";
+    for (std::size_t at = json.find(mark); at != std::string::npos; at = json.find(mark, at + 1)) {
+        out.push_back(std::stol(json.substr(at + mark.size())));
+    }
+    return out;
+}
+
 /// (Object_Type, Instance) of every record of an `inspect --json` output.
 std::vector<std::pair<int, long>> Record_Objects(const std::string& json) {
+    const std::vector<long> types = Numbers_After(json, "Object_Type");
+    const std::vector<long> instances = Numbers_After(json, "Instance");
     std::vector<std::pair<int, long>> out;
-    const std::regex re("\"Object_Type\": (\\d+),.*?\"Instance\": (\\d+)");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), re); it != std::sregex_iterator();
-         ++it) {
-        out.emplace_back(std::stoi((*it)[1]), std::stol((*it)[2]));
+    for (std::size_t i = 0; i < types.size() && i < instances.size(); ++i) {
+        out.emplace_back(static_cast<int>(types[i]), instances[i]);
     }
     return out;
 }
@@ -56,9 +65,12 @@ TEST(Cli_BACnet_Device, Read_Objects_To_EDE_Then_Import_And_Compile) {
     // The list printed from the device is the list import-ede prints from the file.
     const Result listed = Run_Cli({"import-ede", ede, "--list"});
     ASSERT_EQ(listed.status, 0) << listed.err;
-    const std::string from_device = r.out.substr(0, r.out.find("Objects read"));
+    std::string from_device = r.out.substr(0, r.out.find("Objects read"));
     // A ";" in a text is written as "," in the file.
-    EXPECT_EQ(std::regex_replace(from_device, std::regex("Fan 1; "), "Fan 1, "), listed.out);
+    const std::size_t semicolon = from_device.find("Fan 1; ");
+    ASSERT_NE(semicolon, std::string::npos) << from_device;
+    from_device[semicolon + 5] = ',';
+    EXPECT_EQ(from_device, listed.out);
 
     // Append to an empty configuration and compile it.
     const auto project = dir / "Plant";

@@ -12,7 +12,9 @@
 
 #include "bacnet_access/data_area_view.h"
 #include "bacnet_access/tf_bacnet_access.h"
+#include "../../support/bacnet_test_device.h"
 #include "bacnet_access/tf_import_ede_file.h"
+#include "bacnet_access/tf_read_from_device.h"
 #include "common/recording_messages.h"
 #include "common/ui_text.h"
 #include "grid/grid_model.h"
@@ -84,6 +86,34 @@ void Save(QWidget& w, const QString& name, Grid_View* grid, int row, int column)
     QVERIFY(shot.save(qEnvironmentVariable("KT_SCREENSHOT_DIR") + "/" + name));
 }
 
+// "Read from Device" after finding and reading the test device on 127.0.0.1.
+void Save_Reader(TFImportEDEFile& imp) {
+    kt::test::BACnet_Test_Device device(
+        2401, {"--objects", KT_TEST_FIXTURES "/bacnet_client/small_device.json"});
+    QVERIFY2(device.Ready(), device.Error().c_str());
+    imp.Run_Reader = [](TFRead_From_Device& r) { r.show(); };
+    imp.Btn_Read_DeviceClick();
+    TFRead_From_Device& r = *imp.Reader();
+    r.E_Address->setText(QString::fromStdString(device.Address()));
+    r.E_Local_Port->setText("0");
+    r.Who_Is_Wait_Ms = 500;
+    r.Btn_FindClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!r.Busy(), 10000);
+    r.Btn_ReadClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!r.Busy(), 10000);
+    r.raise();
+    r.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    QTest::qWait(400);
+    QPixmap shot = r.screen()->grabWindow(r.winId());
+    if (shot.isNull() || shot.width() < 10) {
+        shot = r.grab();
+    }
+    QVERIFY(shot.save(qEnvironmentVariable("KT_SCREENSHOT_DIR") + "/read-from-device.png"));
+    r.hide();
+    Save(imp, "import-ede-from-device.png", imp.ACG, 1, TFImportEDEFile::Col_Write);
+}
+
 } // namespace
 
 class Screenshot_Test : public QObject {
@@ -114,6 +144,8 @@ private slots:
             imp.E_ID_IP->setText(import_shot ? "192.168.10.21" : "192.168.10.22");
             if (import_shot) {
                 Save(imp, "import-ede.png", imp.ACG, 6, TFImportEDEFile::Col_Write);
+                Save_Reader(imp);
+                imp.FormShow();
                 import_shot = false;
             }
             imp.Btn_OKClick();
