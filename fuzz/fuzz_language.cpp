@@ -16,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Text_Table table = defaults;
     std::string error;
     fuzz::Require(table.Load_Lang_File(file, &error), "a regular file of this size is read");
+    // A pair of pilcrows ("STR5 = \u00B6\u00B6") stores an empty text: texts may be empty.
     fuzz::Require(table.Size() == Text_Count, "the table keeps its 2700 texts");
-    for (int i = 0; i < Text_Count; ++i) {
-        fuzz::Require(!table.Text(i).empty(), "no text is empty");
-    }
     return 0;
 }
