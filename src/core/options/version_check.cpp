@@ -4,6 +4,7 @@
 #include "common/text.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -89,9 +90,47 @@ std::size_t Write_Body(char* ptr, std::size_t size, std::size_t nmemb, void* use
     return n;
 }
 
-void Curl_Global_Init_Once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+/// The HTTP library is loaded the first time a question is asked, not at the
+/// program's start: linked in, it and its own libraries (TLS, Kerberos, LDAP, ...)
+/// would be loaded and bound before the first window is shown, for a check that
+/// runs a minute later if at all.
+struct Curl_Library {
+    decltype(&curl_global_init) Global_Init = nullptr;
+    decltype(&curl_easy_init) Easy_Init = nullptr;
+    decltype(&curl_easy_setopt) Easy_Setopt = nullptr;
+    decltype(&curl_easy_perform) Easy_Perform = nullptr;
+    decltype(&curl_easy_getinfo) Easy_Getinfo = nullptr;
+    decltype(&curl_easy_cleanup) Easy_Cleanup = nullptr;
+    decltype(&curl_slist_append) Slist_Append = nullptr;
+    decltype(&curl_slist_free_all) Slist_Free_All = nullptr;
+};
+
+template <typename F> bool Bind(void* library, const char* name, F& function) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+/// The loaded and initialised library, or nullptr when it is not installed
+/// (then no question can be asked, as without a connection).
+const Curl_Library* Curl() {
+    static const Curl_Library* const loaded = []() -> const Curl_Library* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static Curl_Library c;
+        const bool all = Bind(library, "curl_global_init", c.Global_Init) &&
+                         Bind(library, "curl_easy_init", c.Easy_Init) &&
+                         Bind(library, "curl_easy_setopt", c.Easy_Setopt) &&
+                         Bind(library, "curl_easy_perform", c.Easy_Perform) &&
+                         Bind(library, "curl_easy_getinfo", c.Easy_Getinfo) &&
+                         Bind(library, "curl_easy_cleanup", c.Easy_Cleanup) &&
+                         Bind(library, "curl_slist_append", c.Slist_Append) &&
+                         Bind(library, "curl_slist_free_all", c.Slist_Free_All);
+        if (!all || c.Global_Init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &c;
+    }();
+    return loaded;
 }
 
 } // namespace
@@ -153,35 +192,38 @@ bool Is_Newer_Version(std::string_view answer, std::string_view current) {
 }
 
 std::optional<std::string> Http_Get_Text(const std::string& url, const Http_Get_Options& options) {
-    Curl_Global_Init_Once();
-    CURL* curl = curl_easy_init();
+    const Curl_Library* lib = Curl();
+    if (!lib)
+        return std::nullopt;
+    CURL* curl = lib->Easy_Init();
     if (!curl)
         return std::nullopt;
 
     Body_Sink sink;
     sink.Limit = options.Max_Body_Bytes;
-    curl_slist* headers = curl_slist_append(
+    curl_slist* headers = lib->Slist_Append(
         nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.Connect_Timeout_Ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.Total_Timeout_Ms);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Write_Body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const auto set = lib->Easy_Setopt;
+    set(curl, CURLOPT_URL, url.c_str());
+    set(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(curl, CURLOPT_HTTPGET, 1L);
+    set(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    set(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    set(curl, CURLOPT_HTTPHEADER, headers);
+    set(curl, CURLOPT_USERAGENT, "Mozilla/3.0 (compatible; Indy Library)");
+    set(curl, CURLOPT_CONNECTTIMEOUT_MS, options.Connect_Timeout_Ms);
+    set(curl, CURLOPT_TIMEOUT_MS, options.Total_Timeout_Ms);
+    set(curl, CURLOPT_NOSIGNAL, 1L);
+    set(curl, CURLOPT_NOPROXY, "*");
+    set(curl, CURLOPT_WRITEFUNCTION, &Write_Body);
+    set(curl, CURLOPT_WRITEDATA, &sink);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = lib->Easy_Perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->Easy_Getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib->Slist_Free_All(headers);
+    lib->Easy_Cleanup(curl);
 
     if (rc != CURLE_OK || sink.Too_Long || status < 200 || status > 299)
         return std::nullopt;
