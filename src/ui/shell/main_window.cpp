@@ -333,35 +333,35 @@ void TFTrelvaneFirmWare::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TFTrelvaneFirmWare::Create_Windows(const Window_List& windows) {
-    // The four small windows the main window drives itself are built now; every
-    // other window when it is first needed (its step, another window, a test).
+    // Every window is built when it is first needed (its step, another window,
+    // a test): a start pays only for the main window. A window built after a
+    // change of language reads the texts in force in its creation handler.
     Windows.Created = [this](Window_Kind kind, QDialog* d) {
-        switch (kind) {
-        case Window_Kind::TFNew_Project:
-            FNew_Project = qobject_cast<TFNew_Project*>(d);
-            break;
-        case Window_Kind::TFOpenConf:
-            FOpenConf = qobject_cast<TFOpenConf*>(d);
-            break;
-        case Window_Kind::TFAbout:
-            FAbout = qobject_cast<TFAbout*>(d);
-            break;
-        case Window_Kind::TFSoftOptions:
-            FSoftOptions = qobject_cast<TFSoftOptions*>(d);
-            if (FSoftOptions) {
-                FSoftOptions->Change_Language = [this] { Change_Language(); };
-                FSoftOptions->Check_Version = [this] { return Check_Version && Check_Version(); };
-            }
-            break;
-        default:
-            break;
+        if (kind != Window_Kind::TFSoftOptions) {
+            return;
+        }
+        if (auto* options = qobject_cast<TFSoftOptions*>(d)) {
+            options->Change_Language = [this] { Change_Language(); };
+            options->Check_Version = [this] { return Check_Version && Check_Version(); };
         }
     };
     Windows.Prepare(this, windows);
-    for (Window_Kind k : {Window_Kind::TFNew_Project, Window_Kind::TFOpenConf,
-                          Window_Kind::TFAbout, Window_Kind::TFSoftOptions}) {
-        Windows.Window(k);
-    }
+}
+
+TFNew_Project* TFTrelvaneFirmWare::FNew_Project() const {
+    return qobject_cast<TFNew_Project*>(Windows.Window(Window_Kind::TFNew_Project));
+}
+
+TFOpenConf* TFTrelvaneFirmWare::FOpenConf() const {
+    return qobject_cast<TFOpenConf*>(Windows.Window(Window_Kind::TFOpenConf));
+}
+
+TFAbout* TFTrelvaneFirmWare::FAbout() const {
+    return qobject_cast<TFAbout*>(Windows.Window(Window_Kind::TFAbout));
+}
+
+TFSoftOptions* TFTrelvaneFirmWare::FSoftOptions() const {
+    return qobject_cast<TFSoftOptions*>(Windows.Window(Window_Kind::TFSoftOptions));
 }
 
 void TFTrelvaneFirmWare::Show_Status() {
@@ -543,7 +543,8 @@ void TFTrelvaneFirmWare::Show_Window(Window_Kind kind, const Show_Args& args) {
 }
 
 bool TFTrelvaneFirmWare::Create_New_Project() {
-    if (!FNew_Project || FNew_Project->Run() != QDialog::Accepted) {
+    TFNew_Project* dialog = FNew_Project();
+    if (!dialog || dialog->Run() != QDialog::Accepted) {
         return false;
     }
     Show_Status();
@@ -551,10 +552,11 @@ bool TFTrelvaneFirmWare::Create_New_Project() {
 }
 
 bool TFTrelvaneFirmWare::Open_Project() {
-    if (!FOpenConf || FOpenConf->Run() != QDialog::Accepted) {
+    TFOpenConf* dialog = FOpenConf();
+    if (!dialog || dialog->Run() != QDialog::Accepted) {
         return false;
     }
-    Open_Configuration(App(), FOpenConf->Name_Conf);
+    Open_Configuration(App(), dialog->Name_Conf);
     Show_Status();
     return true;
 }

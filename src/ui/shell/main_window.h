@@ -31,9 +31,9 @@ class TFSoftOptions;
 class TFTrelvaneFirmWare : public QWidget {
     Q_OBJECT
 public:
-    /// Runs the start-up sequence (FormCreate) and then creates the other
-    /// windows of `windows` in their order (by default the program's list,
-    /// Program_Windows).
+    /// Runs the start-up sequence (FormCreate) and takes the other windows of
+    /// `windows` (by default the program's list, Program_Windows); each is built
+    /// when first needed, in the language in force then.
     explicit TFTrelvaneFirmWare(QWidget* parent = nullptr);
     TFTrelvaneFirmWare(const Window_List& windows, QWidget* parent = nullptr);
     ~TFTrelvaneFirmWare() override;
@@ -74,10 +74,12 @@ public:
     std::function<bool()> Check_Version;
 
     Window_Set Windows;
-    TFNew_Project* FNew_Project = nullptr;
-    TFOpenConf* FOpenConf = nullptr;
-    TFAbout* FAbout = nullptr;
-    TFSoftOptions* FSoftOptions = nullptr;
+    /// The four windows the main window drives itself, built the first time
+    /// they are asked for (nullptr when the window list has none).
+    TFNew_Project* FNew_Project() const;
+    TFOpenConf* FOpenConf() const;
+    TFAbout* FAbout() const;
+    TFSoftOptions* FSoftOptions() const;
 
     QLabel* L_SW_Code;
     QLabel* L_SW_Desc;

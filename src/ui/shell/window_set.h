@@ -1,6 +1,6 @@
 #pragma once
-// The windows the main window creates at start, after itself, and the set that
-// holds them. Which windows exist and in which order they are created is the
+// The windows of the program besides the main window, and the set that holds
+// them. Which windows exist and in which order they are created is the
 // one list of window_list.cpp (Program_Windows); the main window builds its set
 // from that list, and tests from a copy with some entries replaced.
 

@@ -300,9 +300,9 @@ private slots:
         Recording_Messages messages;
         TFTrelvaneFirmWare w;
         // Enter in the name box acts as OK.
-        When_Modal(w.FNew_Project, [&w] {
-            QTest::keyClicks(w.FNew_Project->E_New_Proj, QStringLiteral("Plant1"));
-            QTest::keyClick(w.FNew_Project->E_New_Proj, Qt::Key_Return);
+        When_Modal(w.FNew_Project(), [&w] {
+            QTest::keyClicks(w.FNew_Project()->E_New_Proj, QStringLiteral("Plant1"));
+            QTest::keyClick(w.FNew_Project()->E_New_Proj, Qt::Key_Return);
         });
         w.Btn_Click(w.Btn_New);
         QVERIFY(messages.Messages.empty());
@@ -320,13 +320,13 @@ private slots:
         };
         const Case cases[] = {
             {QString(), 107}, {QStringLiteral("Plant1"), 106}, {QStringLiteral("a/b"), 105}};
-        When_Modal(w.FNew_Project, [&w, &cases] {
+        When_Modal(w.FNew_Project(), [&w, &cases] {
             for (const Case& c : cases) {
-                w.FNew_Project->E_New_Proj->setText(c.Name);
-                w.FNew_Project->Btn_OK->click();
-                QVERIFY(w.FNew_Project->isVisible());
+                w.FNew_Project()->E_New_Proj->setText(c.Name);
+                w.FNew_Project()->Btn_OK->click();
+                QVERIFY(w.FNew_Project()->isVisible());
             }
-            w.FNew_Project->Btn_Cancel->click();
+            w.FNew_Project()->Btn_Cancel->click();
         });
         QVERIFY(!w.Create_New_Project());
         QCOMPARE(messages.Errors(), (QStringList{Txt_Q(107), Txt_Q(106), Txt_Q(105)}));
@@ -338,9 +338,9 @@ private slots:
         Recording_Messages messages;
         TFTrelvaneFirmWare w;
         // An empty PROJECTS folder: OK leaves no configuration active.
-        When_Modal(w.FOpenConf, [&w] {
-            QCOMPARE(w.FOpenConf->ListBox1->count(), 0);
-            w.FOpenConf->Btn_OK->click();
+        When_Modal(w.FOpenConf(), [&w] {
+            QCOMPARE(w.FOpenConf()->ListBox1->count(), 0);
+            w.FOpenConf()->Btn_OK->click();
         });
         QVERIFY(w.Open_Project());
         QVERIFY(!kt::App().Configuration_Active());
@@ -350,12 +350,12 @@ private slots:
         // double click confirms.
         fs::create_directories(Projects() / "Alpha");
         fs::create_directories(Projects() / "PLANT2");
-        When_Modal(w.FOpenConf, [&w] {
-            QCOMPARE(w.FOpenConf->ListBox1->count(), 2);
+        When_Modal(w.FOpenConf(), [&w] {
+            QCOMPARE(w.FOpenConf()->ListBox1->count(), 2);
             const auto items =
-                w.FOpenConf->ListBox1->findItems(QStringLiteral("PLANT2"), Qt::MatchExactly);
+                w.FOpenConf()->ListBox1->findItems(QStringLiteral("PLANT2"), Qt::MatchExactly);
             QCOMPARE(items.size(), 1);
-            QListWidget* list = w.FOpenConf->ListBox1;
+            QListWidget* list = w.FOpenConf()->ListBox1;
             list->setCurrentItem(items[0]);
             const QPoint at = list->visualItemRect(items[0]).center();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -368,10 +368,10 @@ private slots:
                  Projects() / "PLANT2" / "BACnet_Master_Access.xml");
 
         // The active configuration is preselected at the next showing.
-        When_Modal(w.FOpenConf, [&w] {
-            QCOMPARE(w.FOpenConf->ListBox1->currentItem()->text(), QStringLiteral("PLANT2"));
-            QCOMPARE(QString::fromStdString(w.FOpenConf->Name_Conf), QStringLiteral("PLANT2"));
-            w.FOpenConf->Btn_Cancel->click();
+        When_Modal(w.FOpenConf(), [&w] {
+            QCOMPARE(w.FOpenConf()->ListBox1->currentItem()->text(), QStringLiteral("PLANT2"));
+            QCOMPARE(QString::fromStdString(w.FOpenConf()->Name_Conf), QStringLiteral("PLANT2"));
+            w.FOpenConf()->Btn_Cancel->click();
         });
         QVERIFY(!w.Open_Project());
         QVERIFY(messages.Messages.empty());
@@ -467,7 +467,7 @@ private slots:
         QVERIFY2(ede && access, "the BACnet windows are registered");
         QCOMPARE(ede->windowTitle(), QStringLiteral("Import BACnet EDE File"));
 
-        TFSoftOptions* opt = w.FSoftOptions;
+        TFSoftOptions* opt = w.FSoftOptions();
         opt->FormShow();
         QCOMPARE(opt->L_L[0]->text(), QStringLiteral("Italiano"));
         messages.Answer(true);
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(w.Btn_New->text(), QStringLiteral("Nuova Configurazione"));
         QCOMPARE(w.Btn_Info->toolTip(), QStringLiteral("Informazioni"));
         QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("Nessuna configurazione aperta "));
-        QCOMPARE(w.FNew_Project->windowTitle(), QStringLiteral("Crea Nuova Configurazione"));
+        QCOMPARE(w.FNew_Project()->windowTitle(), QStringLiteral("Crea Nuova Configurazione"));
         QCOMPARE(access->windowTitle(), QStringLiteral("Imposta Accesso BACnet"));
         // The EDE import window keeps the language it was created with.
         QCOMPARE(ede->windowTitle(), QStringLiteral("Import BACnet EDE File"));
@@ -551,10 +551,12 @@ private slots:
         reg.Set(Window_Kind::TFParGen, Program_Windows()[4]);
         QCOMPARE(reg.List()[4].Kind, Window_Kind::TFParGen);
         TFTrelvaneFirmWare w(reg.List());
-        // The start builds only the four windows the main window drives itself.
+        // The start builds no window besides the main window.
         QVERIFY(built.empty());
-        QVERIFY(w.FNew_Project && w.FOpenConf && w.FAbout && w.FSoftOptions);
-        QVERIFY(!w.Windows.Existing(Window_Kind::TFParGen));
+        for (int i = 0; i < Window_Kind_Count; ++i) {
+            QVERIFY2(!w.Windows.Existing(static_cast<Window_Kind>(i)),
+                     Window_Kind_Name(static_cast<Window_Kind>(i)));
+        }
 
         // A change of language re-texts what exists and builds nothing.
         kt::App().Language_Name = "Italiano";
@@ -584,7 +586,7 @@ private slots:
         }
         QCOMPARE(w.Windows.Window(Window_Kind::TFModbus_TCP_Master_Set_Access)->objectName(),
                  QStringLiteral("TFModbus_TCP_Master_Set_Access"));
-        QVERIFY(w.FSoftOptions && w.FSoftOptions->Change_Language);
+        QVERIFY(w.FSoftOptions() && w.FSoftOptions()->Change_Language);
     }
 
     void other_models_menu_opens_the_hidden_steps() {
@@ -839,8 +841,8 @@ private slots:
 
         // Options OK with the internet connection unticked stops the timer and
         // writes the choices, CB_Update staying ticked.
-        When_Modal(w.FSoftOptions, [&w] {
-            TFSoftOptions* o = w.FSoftOptions;
+        When_Modal(w.FSoftOptions(), [&w] {
+            TFSoftOptions* o = w.FSoftOptions();
             QVERIFY(o->CB_Update->isChecked());
             QVERIFY(o->Btn_Check_Update->isEnabled());
             o->CB_En_Con->setChecked(false);
@@ -856,9 +858,9 @@ private slots:
         QCOMPARE(leaves.at(4), (std::pair<std::string, std::string>{"enable_update", "1"}));
 
         // Ticking it again re-arms the timer with the interval it last had.
-        When_Modal(w.FSoftOptions, [&w] {
-            w.FSoftOptions->CB_En_Con->setChecked(true);
-            w.FSoftOptions->Btn_OK->click();
+        When_Modal(w.FSoftOptions(), [&w] {
+            w.FSoftOptions()->CB_En_Con->setChecked(true);
+            w.FSoftOptions()->Btn_OK->click();
         });
         w.Btn_Click(w.Btn_Opz);
         QVERIFY(w.Timer_Update->isActive());
