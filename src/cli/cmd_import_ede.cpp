@@ -55,11 +55,12 @@ std::optional<std::set<std::pair<int, int>>> Parse_Only(std::string_view text) {
     return keys;
 }
 
-/// Output gathered in a large buffer and handed on in large blocks.
+/// Output gathered in a large buffer and handed on in large blocks. What is not
+/// flushed explicitly is dropped: a command that fails half-way (running out of
+/// memory included) prints no part of a listing it holds back.
 class Block_Writer {
 public:
     Block_Writer(std::ostream& out, bool hold) : out_(out), hold_(hold) { buffer_.reserve(Block); }
-    ~Block_Writer() { Flush(); }
     void Add(std::string_view text) {
         buffer_.append(text);
         if (!hold_ && buffer_.size() >= Block) {
