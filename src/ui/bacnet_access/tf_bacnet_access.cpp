@@ -1,5 +1,7 @@
 #include "tf_bacnet_access.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -49,6 +51,8 @@ constexpr int Text_More = 782;         // "... and more: " + count
 constexpr int Text_Area_Count = 783;   // "Data area: " + n + 784 + m + 775
 constexpr int Text_Overlaps = 784;
 constexpr int Text_Rows_Past_End = 775;
+constexpr int Text_Read_Device = 2240;      // the button "Read from Device..."
+constexpr int Text_Read_Device_Hint = 2241; // its hint
 // Entries of the notes list beyond which only their number is shown.
 constexpr int Max_Notes = 200;
 const char* const EDE_Filter = "BACnet EDE File (*.csv)";
@@ -211,16 +215,20 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Btn_DelRow = button("Btn_DelRow", 2);
     Btn_InsRow = button("Btn_InsRow", 3);
     Btn_Import_CSV = button("Btn_Import_CSV", 4);
-    Btn_Check = button("Btn_Check", 5);
+    // Beside the import of a file, the import straight from a device (wider
+    // for its longer text); the check and the area warning follow.
+    Btn_Read_Device = Add_Panel_Button("Btn_Read_Device", 16 + 5 * (110 + 8), 130);
+    Btn_Check = Add_Panel_Button("Btn_Check", Btn_Read_Device->x() + 130 + 8, 110);
     L_Area_Warning = new QLabel(Btn_Check->parentWidget());
     L_Area_Warning->setObjectName(QStringLiteral("L_Area_Warning"));
-    L_Area_Warning->setGeometry(16 + 6 * (110 + 8), Btn_Check->y(), 360, Btn_Check->height());
     L_Area_Warning->setStyleSheet(QStringLiteral("color: #B04000;"));
+    L_Area_Warning->setWordWrap(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFBACnetAccess::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Btn_DelRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_DelRowClick);
     connect(Btn_InsRow, &QPushButton::clicked, this, &TFBACnetAccess::Btn_InsRowClick);
     connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
+    connect(Btn_Read_Device, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Read_DeviceClick);
     connect(Btn_Check, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CheckClick);
 
     // Row shortcuts, named in the buttons' hints.
@@ -250,6 +258,8 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(Btn_DelRow, 604);
     Bind_Text(Btn_InsRow, 605);
     Bind_Text(Btn_Import_CSV, 659);
+    Bind_Text(Btn_Read_Device, Text_Read_Device);
+    Bind_Hint(Btn_Read_Device, Text_Read_Device_Hint);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(0, t); }, 606);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(1, t); }, 607);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(2, t); }, Text_Data_Area);
@@ -276,6 +286,14 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
                               Client_Height - Title_Panel_Height - Button_Panel_Height);
     Allow_Resize(PageControl1);
     Set_Client_Size(width, Client_Height);
+    // The area warning takes the rest of the button panel, in a smaller font and
+    // on up to three lines when the window is narrow; its hint holds it whole.
+    const int warning_left = Btn_Check->x() + Btn_Check->width() + 8;
+    L_Area_Warning->setGeometry(warning_left, 0, std::max(100, width - warning_left - 8),
+                                Button_Panel_Height);
+    QFont warning_font = L_Area_Warning->font();
+    warning_font.setPointSizeF(std::min<qreal>(8, warning_font.pointSizeF()));
+    L_Area_Warning->setFont(warning_font);
     Set_Lang();
     Set_Files(kt::App().File_ParGen, kt::App().File_BACnet_Master_Access);
 }
@@ -410,14 +428,25 @@ void TFBACnetAccess::Btn_Import_CSVClick() {
         result = Run_Import(*window);
     }
     kt::App().EDE_File_Path = To_Std(info.absolutePath());
-    if (result != QDialog::Accepted) {
-        return;
+    if (result == QDialog::Accepted) {
+        Append_Imported(*window);
     }
+}
 
+void TFBACnetAccess::Btn_Read_DeviceClick() {
+    TFImportEDEFile* window = Import_Window();
+    window->App_BACnet_Type = App_BACnet_Type;
+    window->EDE_File.clear(); // no file: the list starts empty and the reader opens
+    if (Run_Import(*window) == QDialog::Accepted) {
+        Append_Imported(*window);
+    }
+}
+
+void TFBACnetAccess::Append_Imported(TFImportEDEFile& window) {
     kt::BACnet_Access_Tables tables;
     Grids_To_Tables(tables.read, tables.write);
     const kt::EDE_Append_Result added =
-        kt::Append_EDE_Objects(window->List_EDE_Var, To_Std(window->E_ID_IP->text()),
+        kt::Append_EDE_Objects(window.List_EDE_Var, To_Std(window.E_ID_IP->text()),
                                App_BACnet_Type, tables.read, tables.write);
     std::vector<Grid_Model::Cell_Change> read_changes, write_changes;
     Collect_Changes(tables.read, *ACG1_Model, read_changes);
@@ -548,6 +577,7 @@ void TFBACnetAccess::Update_Area_Map() {
                                 : Txt_Q(Text_Area_Count) + QString::number(overlaps) +
                                       Txt_Q(Text_Overlaps) + QString::number(past) +
                                       Txt_Q(Text_Rows_Past_End));
+    L_Area_Warning->setToolTip(L_Area_Warning->text());
     Area_View->Set_Map(std::move(map));
 }
 

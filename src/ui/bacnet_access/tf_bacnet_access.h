@@ -2,7 +2,8 @@
 // "Set BACnet Access": the BACnet read and write tables of the active
 // configuration on two tabs. Each showing reloads the BACnet type from
 // ParGen.xml and the tables from BACnet_Master_Access.xml; OK validates and
-// saves; rows can be inserted, deleted and imported from an EDE file. Edits,
+// saves; rows can be inserted, deleted and imported from an EDE file or read
+// straight from a BACnet/IP device ("Read from Device..."). Edits,
 // row moves and imports can be undone while the window is shown.
 //
 // The tab "Data Area" draws the gateway's 1440-byte data area as the rows occupy
@@ -58,6 +59,10 @@ public:
     void Btn_InsRowClick();
     void Btn_DelRowClick();
     void Btn_Import_CSVClick();
+    /// The import without an EDE file: the import window opens with an empty
+    /// list and "Read from Device" over it; the objects read fill the list, and
+    /// OK appends the marked ones as an import from a file does.
+    void Btn_Read_DeviceClick();
 
     /// Lists every fault of both tables (table, column and the message OK would
     /// show) in the fault window, or tells that there is none.
@@ -107,6 +112,7 @@ public:
     QPushButton* Btn_DelRow;
     QPushButton* Btn_InsRow;
     QPushButton* Btn_Import_CSV;
+    QPushButton* Btn_Read_Device;
     QPushButton* Btn_Check;
 
     QWidget* TS_Data_Area;
@@ -124,6 +130,9 @@ public:
 private:
     Grid_View* Front_Grid() const;
     void Set_Device_Column();
+    /// Appends the objects marked in the import window (after its OK) to both
+    /// tables, one undoable step each, and tells what was left out.
+    void Append_Imported(TFImportEDEFile& window);
 
     std::filesystem::path file_par_gen_;
     std::filesystem::path file_access_;

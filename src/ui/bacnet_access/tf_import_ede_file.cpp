@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "common/messages.h"
 #include "common/ui_text.h"
@@ -137,6 +138,17 @@ bool TFImportEDEFile::FormShow() {
         E_ID_IP->setFocus();
     }
     Cancel_EDE_List_Vars();
+    if (EDE_File.isEmpty()) {
+        // No file: the objects come from a device, so the reader opens over
+        // this window as soon as it shows.
+        Show_Data_in_Grid();
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                Btn_Read_DeviceClick();
+            }
+        });
+        return true;
+    }
     std::string error;
     if (!Load_EDE_File(error)) {
         Show_Error(this, To_QString(error));

@@ -2,7 +2,9 @@
 // "Import BACnet EDE File": lists the objects of an EDE file with the user's
 // marks (import, read, write) and asks for the address of the BACnet device.
 // The caller sets EDE_File and App_BACnet_Type, runs the window and, after OK,
-// reads List_EDE_Var and the text of E_ID_IP. The window applies its texts once,
+// reads List_EDE_Var and the text of E_ID_IP. Without an EDE_File (empty) the
+// list starts empty and "Read from Device" opens over the window as soon as it
+// shows: the objects it reads fill the list. The window applies its texts once,
 // when it is created, and keeps that language.
 //
 // Beside the device address it shows what the reader detected (separator, layout,
@@ -46,7 +48,8 @@ public:
     explicit TFImportEDEFile(QWidget* parent = nullptr);
 
     /// Empties the grid, loads EDE_File and lists its objects; false (after the
-    /// error box) when the file cannot be read.
+    /// error box) when the file cannot be read. Without EDE_File the list stays
+    /// empty and the reader opens once the window is shown.
     bool FormShow() override;
 
     /// EDE_File into List_EDE_Var; false and the message when it cannot be read.

@@ -1,6 +1,7 @@
 // "Read from Device" and the EDE import window, headless, against the test
 // device (the node-bacnet stack on 127.0.0.1).
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,6 +13,7 @@
 
 #include "../../support/bacnet_test_device.h"
 #include "bacnet_access/ede_import.h"
+#include "bacnet_access/tf_bacnet_access.h"
 #include "bacnet_access/tf_import_ede_file.h"
 #include "bacnet_access/tf_read_from_device.h"
 #include "common/recording_messages.h"
@@ -164,6 +166,71 @@ private slots:
         r->Btn_Read->click();
         QTRY_VERIFY_WITH_TIMEOUT(!r->Busy(), 5000);
         QCOMPARE(messages.Errors(), QStringList({Txt_Q(2463) + QString::number(holder.Local_Port())}));
+    }
+
+    void the_access_window_imports_from_a_device_without_an_ede_file() {
+        BACnet_Test_Device device(1234, {"--objects", Small_Device});
+        QVERIFY2(device.Ready(), device.Error().c_str());
+        QTemporaryDir dir;
+        QFile par_gen(dir.path() + "/ParGen.xml");
+        QVERIFY(par_gen.open(QIODevice::WriteOnly));
+        par_gen.write("<ParGen><BACnet_Master_Type>0</BACnet_Master_Type></ParGen>");
+        par_gen.close();
+        TFBACnetAccess w;
+        w.Set_Files(To_Path(par_gen.fileName()), To_Path(dir.path() + "/BACnet_Master_Access.xml"));
+        Recording_Messages messages;
+        w.FormShow();
+
+        // The button follows "Import EDE" in the same row.
+        QCOMPARE(w.Btn_Read_Device->text(), Txt_Q(2240));
+        QCOMPARE(w.Btn_Read_Device->y(), w.Btn_Import_CSV->y());
+        QCOMPARE(w.Btn_Read_Device->x(), w.Btn_Import_CSV->x() + w.Btn_Import_CSV->width() + 8);
+
+        bool asked_for_file = false;
+        w.Choose_EDE_File = [&](QWidget*, const QString&, const QString&) {
+            asked_for_file = true;
+            return QString();
+        };
+        bool list_started_empty = false;
+        w.Run_Import = [&](TFImportEDEFile& imp) {
+            imp.Run_Reader = [](TFRead_From_Device& r) { r.show(); };
+            if (!imp.FormShow()) {
+                return int(QDialog::Rejected);
+            }
+            list_started_empty = imp.List_EDE_Var.empty();
+            imp.show();
+            // The reader opens by itself over the empty list.
+            TFRead_From_Device* r = imp.Reader();
+            if (!QTest::qWaitFor([&] { return r->isVisible(); }, 5000)) {
+                return int(QDialog::Rejected);
+            }
+            Type(*r, QString::fromStdString(device.Address()), QStringLiteral("1234"));
+            r->Btn_Read->click();
+            if (!QTest::qWaitFor([&] { return !r->Busy(); }, 20000)) {
+                return int(QDialog::Rejected);
+            }
+            r->close();
+            imp.E_ID_IP->setText(QStringLiteral("192.168.0.40"));
+            imp.Btn_OKClick();
+            return imp.result();
+        };
+        w.Btn_Read_Device->click();
+        QVERIFY(!asked_for_file);
+        QVERIFY(list_started_empty);
+        QVERIFY(messages.Errors().isEmpty());
+
+        // The objects read were appended as an EDE file's would be: every one
+        // to the read table, the commandable ones also to the write table.
+        const Grid_Model& read = *w.ACG1_Model;
+        QCOMPARE(read.Cell(0, kt::Read_Col::Object_Type), QStringLiteral("Analog Input"));
+        QCOMPARE(read.Cell(0, kt::Read_Col::Device), QStringLiteral("192.168.0.40"));
+        QCOMPARE(read.Cell(0, kt::Read_Col::Mnemonic),
+                 QStringLiteral("Outside air temperature - Roof sensor, north side"));
+        QCOMPARE(read.Cell(1, kt::Read_Col::Object_Type), QStringLiteral("Analog Output"));
+        const Grid_Model& write = *w.ACG2_Model;
+        QCOMPARE(write.Cell(0, kt::Write_Col::Object_Type), QStringLiteral("Analog Output"));
+        QCOMPARE(write.Cell(0, kt::Write_Col::Instance), QStringLiteral("2"));
+        QCOMPARE(write.Cell(1, kt::Write_Col::Object_Type), QStringLiteral("Binary Output"));
     }
 };
 
