@@ -1,5 +1,8 @@
 #include "tf_import_ede_file.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,10 +116,17 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(L_SW_Desc, 701);
     Bind_Text(Btn_OK, 702);
     Bind_Text(Btn_Cancel, 703);
-    Bind_Text(LID_IP, 715);
+    Bind_Fitted_Text(LID_IP, 715, false);
     Bind_Text(Btn_Select_All, 718);
     Bind_Text(Btn_Unselect_All, 719);
     Bind_Text(Btn_Read_Device, 2450);
+    // The last button of the row grows with its caption.
+    Bind_Setter(
+        [this](const QString& t) {
+            const int needed = QFontMetrics(font()).horizontalAdvance(t) + 24;
+            Btn_Read_Device->resize(std::max(130, needed), Btn_Read_Device->height());
+        },
+        2450);
     Bind_Setter([this](const QString& t) { ACG->Set_Row_Number_Header(t, 32); }, 704);
     for (int c = 0; c < Col_Count; ++c) {
         Bind_Setter([this, c](const QString& t) { ACG_Model->Set_Header(c, t); },

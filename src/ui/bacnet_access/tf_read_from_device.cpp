@@ -92,9 +92,9 @@ TFRead_From_Device::TFRead_From_Device(QWidget* parent) : TF_Base_Dialog(parent)
 
     Bind_Text(this, 2451);
     Bind_Text(L_SW_Desc, 2451);
-    Bind_Text(L_Address, 2452);
-    Bind_Text(L_Local_Port, 2453);
-    Bind_Text(L_Instance, 2454);
+    Bind_Fitted_Text(L_Address, 2452, true);
+    Bind_Fitted_Text(L_Local_Port, 2453, true);
+    Bind_Fitted_Text(L_Instance, 2454, true);
     Bind_Text(Btn_Find, 2455);
     Bind_Text(Btn_Read, 2456);
     Bind_Text(Btn_Cancel_Read, 2457);

@@ -257,33 +257,35 @@ void TFParGen::Create_Controls() {
 }
 
 void TFParGen::Declare_Texts() {
+    // The labels before the fields: a longer text takes a smaller font or a
+    // second line rather than running under its field.
     Bind_Text(this, 400);
     Bind_Text(L_SW_Desc, 401);
     Bind_Text(Btn_OK, 402);
     Bind_Text(Btn_Cancel, 403);
     Bind_Text(GB_BACnet_Type, 404);
-    Bind_Text(L_BACnet_Type, 405);
+    Bind_Fitted_Text(L_BACnet_Type, 405, true);
     Bind_Text(GB_BACnet, 406);
     Bind_Text(L_BACnet_IP, 407);
     Bind_Text(L_BACnet_SM, 408);
     Bind_Text(CB_EN_GAT, 409);
-    Bind_Text(L_BACnet_Port, 410);
-    Bind_Text(L_BACnet_Dev_Name, 411);
-    Bind_Text(L_BACnet_DevInst, 412);
-    Bind_Text(L_BACnet_TO_Poll, 575);
+    Bind_Fitted_Text(L_BACnet_Port, 410, true);
+    Bind_Fitted_Text(L_BACnet_Dev_Name, 411, true);
+    Bind_Fitted_Text(L_BACnet_DevInst, 412, true);
+    Bind_Fitted_Text(L_BACnet_TO_Poll, 575, true);
     Bind_Text(GB_BACnet_Serial, 413);
-    Bind_Text(L_BACnetSer_Baud, 414);
-    Bind_Text(L_BACnetSer_Par, 415);
-    Bind_Text(L_BACnetSer_DevName, 416);
-    Bind_Text(L_BACnetSer_MACAdd, 417);
-    Bind_Text(L_BACnetSer_MaxMaster, 418);
-    Bind_Text(L_BACnetSer_MaxInfoFrames, 424);
-    Bind_Text(L_BACnetSer_DevInst, 556);
+    Bind_Fitted_Text(L_BACnetSer_Baud, 414, true);
+    Bind_Fitted_Text(L_BACnetSer_Par, 415, true);
+    Bind_Fitted_Text(L_BACnetSer_DevName, 416, true);
+    Bind_Fitted_Text(L_BACnetSer_MACAdd, 417, true);
+    Bind_Fitted_Text(L_BACnetSer_MaxMaster, 418, true);
+    Bind_Fitted_Text(L_BACnetSer_MaxInfoFrames, 424, true);
+    Bind_Fitted_Text(L_BACnetSer_DevInst, 556, true);
     Bind_Text(GB_Modbus_Slave, 419);
-    Bind_Text(L_ModbusSlave_Ser, 420);
-    Bind_Text(L_ModbusSlave_Baud, 421);
-    Bind_Text(L_ModbusSlave_Par, 422);
-    Bind_Text(L_ModbusSlave_IDDev, 423);
+    Bind_Fitted_Text(L_ModbusSlave_Ser, 420, true);
+    Bind_Fitted_Text(L_ModbusSlave_Baud, 421, true);
+    Bind_Fitted_Text(L_ModbusSlave_Par, 422, true);
+    Bind_Fitted_Text(L_ModbusSlave_IDDev, 423, true);
     for (const Group& g : groups_) {
         Bind_Hint(g.Collapse, 445);
         Bind_Hint(g.Expande, 446);

@@ -1,5 +1,6 @@
 #include "base_dialog.h"
 
+#include "fit_text.h"
 #include "ui_text.h"
 
 #include <algorithm>
@@ -66,13 +67,30 @@ void TF_Base_Dialog::Bind_Text(QWidget* w, int index) {
         Bind_Setter([this](const QString& t) { setWindowTitle(t); }, index);
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         Bind_Setter([g](const QString& t) { g->setTitle(t); }, index);
+    } else if (w == L_SW_Desc) {
+        // The window's description line: smaller, else shortened, never cut.
+        Bind_Setter([this](const QString& t) { Fit_Label_Text(L_SW_Desc, t); }, index);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         Bind_Setter([l](const QString& t) { l->setText(t); }, index);
+    } else if (auto* fitted = qobject_cast<Wrapping_Button*>(w)) {
+        Bind_Setter([fitted](const QString& t) { fitted->Set_Caption(t); }, index);
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        Bind_Setter([b](const QString& t) { b->setText(t); }, index);
+        // A caption too long for its button is drawn a little smaller.
+        Bind_Setter([b](const QString& t) { Fit_Button_Text(b, t); }, index);
     } else {
         Bind_Setter([w](const QString& t) { w->setWindowTitle(t); }, index);
     }
+}
+
+void TF_Base_Dialog::Bind_Fitted_Text(QLabel* l, int index, bool lines) {
+    if (!lines) {
+        Bind_Setter([l](const QString& t) { Fit_Label_Text(l, t); }, index);
+        return;
+    }
+    const QRect place = l->geometry();
+    Bind_Setter(
+        [l, place](const QString& t) { Fit_Label_Into(l, t, place, 2 * place.height() - 4); },
+        index);
 }
 
 void TF_Base_Dialog::Bind_Hint(QWidget* w, int index) {

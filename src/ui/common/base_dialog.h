@@ -65,6 +65,11 @@ protected:
     /// The text `index` goes to `w`: the window title for the window itself,
     /// the title of a group box, the text of a label, button or check box.
     void Bind_Text(QWidget* w, int index);
+    /// The text `index` goes to the label `l` and is fitted into the label's
+    /// place as it is now: a smaller font where the text is too long, then
+    /// (`lines`) a second line centred on the label's line, else shortened
+    /// with the whole text as hint (fit_text.h).
+    void Bind_Fitted_Text(QLabel* l, int index, bool lines);
     /// The text `index` becomes the tool tip (hint) of `w`.
     void Bind_Hint(QWidget* w, int index);
     /// Any other use of a text (column headers, list items...).

@@ -112,10 +112,11 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : TF_Base_Dialog(parent) {
     TS_Soft_Settings->setObjectName(QStringLiteral("TS_Soft_Settings"));
     CB_Soft_Set_Jump_Table = new QCheckBox(TS_Soft_Settings);
     CB_Soft_Set_Jump_Table->setObjectName(QStringLiteral("CB_Soft_Set_Jump_Table"));
-    CB_Soft_Set_Jump_Table->setGeometry(12, 16, 470, 20);
+    // The table settings reach across the page (long texts of some languages).
+    CB_Soft_Set_Jump_Table->setGeometry(12, 16, 480, 20);
     CB_DoubleClick_Auto_Size = new QCheckBox(TS_Soft_Settings);
     CB_DoubleClick_Auto_Size->setObjectName(QStringLiteral("CB_DoubleClick_Auto_Size"));
-    CB_DoubleClick_Auto_Size->setGeometry(12, 39, 470, 20);
+    CB_DoubleClick_Auto_Size->setGeometry(12, 39, 480, 20);
 
     for (QCheckBox* cb : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size}) {
         connect(cb, &QCheckBox::toggled, this, [this] { Update_CheckBox(); });

@@ -36,6 +36,8 @@ TFOpenConf::TFOpenConf(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(this, 200);
     Bind_Text(L_SW_Desc, 201);
     Bind_Text(Label1, 202);
+    // The caption above the list takes the width of each language's text.
+    Bind_Setter([this](const QString&) { Label1->adjustSize(); }, 202);
     Bind_Text(Btn_OK, 203);
     Bind_Text(Btn_Cancel, 204);
 
@@ -45,7 +47,6 @@ TFOpenConf::TFOpenConf(QWidget* parent) : TF_Base_Dialog(parent) {
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(377, 351);
     Set_Lang();
-    Label1->adjustSize();
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "common/base_dialog.h"
 #include "common/busy_wait.h"
+#include "common/fit_text.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
 #include "description_files/description_steps.h"
@@ -27,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -227,7 +229,8 @@ void TFTrelvaneFirmWare::Build_Controls() {
     }
 
     auto step_button = [this](const char* name, int x, int y, Step_Icon icon) {
-        auto* b = new QPushButton(this);
+        // A caption longer than one line of the button takes two.
+        auto* b = new Wrapping_Button(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setProperty("kt_step", true);
         b->setGeometry(x, y, 170, 36);
@@ -366,28 +369,29 @@ TFSoftOptions* TFTrelvaneFirmWare::FSoftOptions() const {
 
 void TFTrelvaneFirmWare::Show_Status() {
     if (App().Configuration_Active()) {
-        L_Name_Conf->setText(Txt_Q(11));
+        Fit_Label_Text(L_Name_Conf, Txt_Q(11));
         // A name longer than the line is shortened in the middle (its start and
         // its end tell configurations apart); the whole name is the hint.
-        const QString name = To_QString(App().Project_Name);
-        const QString shown = L_Name_Conf_L2->fontMetrics().elidedText(name, Qt::ElideMiddle,
-                                                                       L_Name_Conf_L2->width());
-        L_Name_Conf_L2->setText(shown);
-        L_Name_Conf_L2->setToolTip(shown == name ? QString() : name);
+        Fit_Label_Text(L_Name_Conf_L2, To_QString(App().Project_Name), Qt::ElideMiddle, false);
     } else {
-        L_Name_Conf->setText(Txt_Q(9));
-        L_Name_Conf_L2->setText(Txt_Q(10));
-        L_Name_Conf_L2->setToolTip(QString());
+        Fit_Label_Text(L_Name_Conf, Txt_Q(9));
+        Fit_Label_Text(L_Name_Conf_L2, Txt_Q(10));
     }
 }
 
 void TFTrelvaneFirmWare::Set_Lang() {
-    L_Begin->setText(Txt_Q(0));
+    // The step labels keep to the left of their buttons (a smaller font or a
+    // second line where a language's word does not fit), centred on the line
+    // they have at their own font.
+    const int label_room = Btn_New->x() - L_Begin->x() - 4;
+    const int half_line = QFontMetrics(Verdana(11, true)).height() / 2;
+    Fit_Label_Lines(L_Begin, Txt_Q(0), L_Begin->x(), 84 + half_line, label_room,
+                    Shape2->height());
     for (int i = 0; i < 8; ++i) {
-        L_Step[i]->setText(Txt_Q(i + 1));
-        L_Step[i]->adjustSize();
+        static constexpr int step_tops[8] = {128, 172, 216, 260, 304, 348, 392, 436};
+        Fit_Label_Lines(L_Step[i], Txt_Q(i + 1), L_Step[i]->x(), step_tops[i] + half_line,
+                        label_room, Btn_New->height());
     }
-    L_Begin->adjustSize();
     Btn_Info->setToolTip(Txt_Q(12));
     Btn_Opz->setToolTip(Txt_Q(13));
     Btn_Close->setToolTip(Txt_Q(14));
@@ -420,7 +424,11 @@ void TFTrelvaneFirmWare::Set_Lang() {
         {Btn_DMX_Default, 45},
     };
     for (const auto& [button, text] : captions) {
-        button->setText(Txt_Q(text));
+        if (auto* fitted = qobject_cast<Wrapping_Button*>(button)) {
+            fitted->Set_Caption(Txt_Q(text));
+        } else {
+            button->setText(Txt_Q(text));
+        }
     }
     Menu_Other_Models->setTitle(Txt_Q(2659));
     for (const auto& [action, button] : Other_Model_Steps) {

@@ -1,12 +1,11 @@
-// Screenshots of the main window in English and in a language whose texts are
+// Screenshots of the main window in English, in German and in a language whose texts are
 // all 40 % longer, and of the update window (a child of the main window, so
 // with the main window's look around it) after a check that found the device
 // and one that did not. Taken from a real X server by
 // scripts/screenshot-windows.sh; skipped unless KT_SCREENSHOT_DIR names the
 // folder for the pictures. The only device ever asked is 127.0.0.1.
 
-#include <cmath>
-#include <fstream>
+#include <filesystem>
 
 #include <QDir>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "common/ui_text.h"
 #include "device_update/icmp_echo.h"
 #include "device_update/tf_boot_tcp.h"
+#include "long_language.h"
 #include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "shell/window_list.h"
@@ -38,25 +38,6 @@ public:
         return out;
     }
 };
-
-/// A language file whose every text is the English one made 40 % longer.
-void Write_Long_Language(const std::filesystem::path& file) {
-    kt::Text_Table english;
-    english.Load_Default_Texts();
-    std::ofstream out(file, std::ios::binary);
-    for (int i = 0; i < english.Size(); ++i) {
-        const std::string& text = english.Text(i);
-        if (text.find_first_not_of(' ') == std::string::npos) {
-            continue;
-        }
-        const auto extra = static_cast<std::size_t>(std::ceil(text.size() * 0.4));
-        std::string longer = text;
-        while (longer.size() < text.size() + extra) {
-            longer += longer.size() % 6 == 5 ? ' ' : 'w';
-        }
-        out << "STR" << i << " = \xC2\xB6" << longer << "\xC2\xB6\n";
-    }
-}
 
 void Save(QWidget* w, const QString& name) {
     const QString path = QDir(qEnvironmentVariable("KT_SCREENSHOT_DIR")).filePath(name);
@@ -105,13 +86,20 @@ private slots:
         boot->hide();
 
         const std::filesystem::path language = kt::App().Language_Dir;
-        Write_Long_Language(language / "Longer.lng");
+        QVERIFY(kt::test::Write_Long_Language(language / "Longer.lng"));
         kt::App().Language_Name = "Longer";
         kt::Load_Language(language, kt::App().Language_Name);
         QCOMPARE(QString::fromStdString(kt::App().Language_Name), QStringLiteral("Longer"));
         w.Change_Language();
         QTest::qWait(50);
         Save(&w, "main-window-longer-texts.png");
+        std::filesystem::copy_file(std::filesystem::path(KT_LANGUAGE_DATA_DIR) / "Deutsch.lng",
+                                   language / "Deutsch.lng");
+        kt::App().Language_Name = "Deutsch";
+        kt::Load_Language(language, kt::App().Language_Name);
+        w.Change_Language();
+        QTest::qWait(50);
+        Save(&w, "main-window-german.png");
         qunsetenv(kt::App_Dir_Env_Var);
     }
 };

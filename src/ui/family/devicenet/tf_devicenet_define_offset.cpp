@@ -127,7 +127,7 @@ TFDeviceNet_Master_Define_Offset::TFDeviceNet_Master_Define_Offset(QWidget* pare
     Bind_Text(Btn_OK, 1602);
     Bind_Text(Btn_Cancel, 1603);
     Bind_Text(Label1, 1604);
-    Bind_Text(Label2, 1609);
+    Bind_Fitted_Text(Label2, 1609, false);
     Bind_Text(Label3, 1610);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(0, t); }, 1611);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(1, t); }, 1612);

@@ -1,0 +1,150 @@
+// Every window of the program, in a language whose texts are 40 % longer than
+// the English ones and in German: no label, button, check box, radio button or
+// group box title may cut its text. A picture of the main window in the longer
+// language is saved in the build's test-output folder.
+
+#include <filesystem>
+#include <fstream>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "bacnet_access/tf_import_ede_file.h"
+#include "bacnet_access/tf_read_from_device.h"
+#include "common/base_dialog.h"
+#include "common/recording_messages.h"
+#include "long_language.h"
+#include "shell/app_state.h"
+#include "shell/example_configuration.h"
+#include "shell/main_window.h"
+#include "shell/window_list.h"
+#include "text_fit_check.h"
+#include "texts/text_table.h"
+
+using namespace kt::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A configuration name longer than the status line.
+const char* const Long_Name = "Riverside_Office_Building_North_Wing_Floor_12_Plant_Room_B";
+
+QString Lines(const QString& window, const QStringList& problems) {
+    QString out;
+    for (const QString& p : problems) {
+        out += QStringLiteral("\n  %1: %2").arg(window, p);
+    }
+    return out;
+}
+
+} // namespace
+
+class Texts_Fit_Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void every_window_holds_its_texts_data() {
+        QTest::addColumn<QString>("language");
+        // Chosen in the settings before the start, or in the options after it
+        // (every window built before the change, then re-texted).
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("English") << QStringLiteral("English") << false;
+        QTest::newRow("40 % longer") << QStringLiteral("Longer") << false;
+        QTest::newRow("40 % longer, changed to") << QStringLiteral("Longer") << true;
+        QTest::newRow("German") << QStringLiteral("Deutsch") << false;
+        QTest::newRow("German, changed to") << QStringLiteral("Deutsch") << true;
+    }
+
+    void every_window_holds_its_texts() {
+        QFETCH(QString, language);
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const fs::path app = dir.path().toStdString();
+        fs::create_directories(app / "LANGUAGE");
+        QVERIFY(kt::test::Write_Long_Language(app / "LANGUAGE" / "Longer.lng"));
+        fs::copy_file(fs::path(KT_LANGUAGE_DATA_DIR) / "Deutsch.lng",
+                      app / "LANGUAGE" / "Deutsch.lng");
+        QVERIFY(Install_Example_Configuration(QStringLiteral(KT_EXAMPLES_DIR) + "/" +
+                                                  Example_Configuration_Name,
+                                              app / "PROJECTS"));
+        fs::rename(app / "PROJECTS" / Example_Configuration_Name, app / "PROJECTS" / Long_Name);
+        std::ofstream(app / "Trelvan.xml")
+            << "<Conf_Settings><lastproj><projectname>" << Long_Name
+            << "</projectname></lastproj><lastlang><language>"
+            << (changed ? std::string("English") : language.toStdString())
+            << "</language></lastlang></Conf_Settings>";
+        qputenv(kt::App_Dir_Env_Var, dir.path().toUtf8());
+
+        Recording_Messages messages;
+        QString problems;
+        {
+            TFTrelvaneFirmWare w;
+            if (changed) {
+                for (int k = 0; k < Window_Kind_Count; ++k) {
+                    w.Windows.Window(static_cast<Window_Kind>(k));
+                }
+                kt::App().Language_Name = language.toStdString();
+                kt::Load_Language(kt::App().Language_Dirs(), kt::App().Language_Name);
+                w.Change_Language();
+            }
+            QCOMPARE(QString::fromStdString(kt::App().Language_Name), language);
+            QVERIFY(kt::App().Configuration_Active());
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            problems += Lines("main window", kt::test::Clipped_Texts(&w));
+            if (language == QLatin1String("Longer") && !changed) {
+                const QString folder = QStringLiteral(KT_TEST_OUTPUT_DIR);
+                QVERIFY(QDir().mkpath(folder));
+                const QString picture = folder + "/main-window-longer-texts.png";
+                QVERIFY2(w.grab().save(picture), qPrintable(picture));
+                qInfo("main window in the longer language: %s", qPrintable(picture));
+            }
+            // Without an active configuration the status line says how to start.
+            const fs::path active = kt::App().Project_Dir;
+            kt::App().Project_Dir.clear();
+            w.Set_Lang();
+            problems += Lines("main window, nothing open", kt::test::Clipped_Texts(&w));
+            kt::App().Project_Dir = active;
+            w.Set_Lang();
+
+            for (int k = 0; k < Window_Kind_Count; ++k) {
+                const auto kind = static_cast<Window_Kind>(k);
+                QDialog* d = w.Windows.Window(kind);
+                if (!d) {
+                    continue;
+                }
+                if (auto* import = qobject_cast<TFImportEDEFile*>(d)) {
+                    import->EDE_File = QString::fromStdString(
+                        (kt::App().Project_Dir / "Riverside_Office_EDE.csv").string());
+                }
+                auto* base = qobject_cast<TF_Base_Dialog*>(d);
+                if (base && !base->FormShow()) {
+                    problems += QStringLiteral("\n  %1: did not open").arg(Window_Kind_Name(kind));
+                    continue;
+                }
+                d->show();
+                QVERIFY(QTest::qWaitForWindowExposed(d));
+                problems += Lines(Window_Kind_Name(kind), kt::test::Clipped_Texts(d));
+                if (auto* import = qobject_cast<TFImportEDEFile*>(d)) {
+                    TFRead_From_Device* reader = import->Reader();
+                    reader->show();
+                    QVERIFY(QTest::qWaitForWindowExposed(reader));
+                    problems += Lines("TFRead_From_Device", kt::test::Clipped_Texts(reader));
+                    reader->hide();
+                }
+                d->hide();
+            }
+        }
+        qunsetenv(kt::App_Dir_Env_Var);
+        // The whole list goes to the log (a failure message is cut short).
+        if (!problems.isEmpty()) {
+            qWarning("texts cut:%s", qPrintable(problems));
+        }
+        QVERIFY2(problems.isEmpty(), "texts cut, see the list above");
+    }
+};
+
+QTEST_MAIN(Texts_Fit_Test)
+#include "texts_fit_test.moc"
