@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -260,6 +261,20 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(Btn_Import_CSV, 659);
     Bind_Text(Btn_Read_Device, Text_Read_Device);
     Bind_Hint(Btn_Read_Device, Text_Read_Device_Hint);
+    // A longer caption widens the button; the check and the area warning move
+    // along.
+    Bind_Setter(
+        [this](const QString& t) {
+            const int needed = QFontMetrics(font()).horizontalAdvance(t) + 12;
+            Btn_Read_Device->resize(std::max(130, needed), Btn_Read_Device->height());
+            Btn_Check->move(Btn_Read_Device->geometry().right() + 1 + 8, Btn_Check->y());
+            const QRect warning = L_Area_Warning->geometry();
+            const int left = Btn_Check->geometry().right() + 1 + 8;
+            L_Area_Warning->setGeometry(left, warning.y(),
+                                        std::max(100, warning.right() + 1 - left),
+                                        warning.height());
+        },
+        Text_Read_Device);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(0, t); }, 606);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(1, t); }, 607);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(2, t); }, Text_Data_Area);

@@ -123,7 +123,7 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     // The last button of the row grows with its caption.
     Bind_Setter(
         [this](const QString& t) {
-            const int needed = QFontMetrics(font()).horizontalAdvance(t) + 24;
+            const int needed = QFontMetrics(font()).horizontalAdvance(t) + 12;
             Btn_Read_Device->resize(std::max(130, needed), Btn_Read_Device->height());
         },
         2450);
