@@ -27,6 +27,14 @@ inline constexpr int Text_Cannot_Replace = 737;      // file, reason (common/ato
 // The main window.
 inline constexpr int Text_Not_Available = 726;       // step caption
 
+// The About window: its caption, the captions of its lines and its button.
+inline constexpr int Text_About_Caption = 2210;
+inline constexpr int Text_About_Software = 2211;
+inline constexpr int Text_About_Code = 2212;
+inline constexpr int Text_About_Version = 2213;
+inline constexpr int Text_About_Document = 2214;
+inline constexpr int Text_About_OK = 2215;
+
 // The compiler.
 inline constexpr int Text_No_Images = 731;
 inline constexpr int Text_Cannot_Create_Folder = 732; // folder, reason

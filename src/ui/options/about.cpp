@@ -1,9 +1,13 @@
 #include "about.h"
 
+#include <algorithm>
+
 #include "common/base_dialog.h"
 #include "common/drawing.h"
 #include "links.h"
+#include "common/ui_text.h"
 #include "options/version_check.h"
+#include "texts/extra_texts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -61,7 +65,6 @@ TFAbout::TFAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TFAbout"));
-    setWindowTitle(QStringLiteral("About..."));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Window_Color());
     setPalette(pal);
@@ -84,16 +87,12 @@ TFAbout::TFAbout(QWidget* parent)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label1->setText(QStringLiteral("Software Trelvan "));
     Label2 = label("Label2", 128, 39);
     Label6 = label("Label6", 128, 62);
-    Label6->setText(QStringLiteral("Software Code : "));
     Label9 = label("Label9", 240, 62);
     Label3 = label("Label3", 128, 77);
-    Label3->setText(QStringLiteral("Version :"));
     Label10 = label("Label10", 240, 77);
     Label8 = label("Label8", 128, 93);
-    Label8->setText(QStringLiteral("Document Code :"));
     Label12 = label("Label12", 240, 93);
 
     Label4 = label("Label4", 297, 131);
@@ -107,15 +106,16 @@ TFAbout::TFAbout(QWidget* parent)
     Label4->setText(Site_Address());
     Label4->installEventFilter(this);
 
-    LbButton1 = new QPushButton(QStringLiteral("OK"), this);
+    LbButton1 = new QPushButton(this);
     LbButton1->setObjectName(QStringLiteral("LbButton1"));
     LbButton1->setGeometry(32, 115, 81, 22);
     LbButton1->setDefault(true);
     connect(LbButton1, &QPushButton::clicked, this, &QDialog::accept);
 
-    for (QLabel* l : {Label1, Label2, Label6, Label9, Label3, Label10, Label8, Label12, Label4}) {
+    for (QLabel* l : {Label2, Label9, Label10, Label12, Label4}) {
         l->adjustSize();
     }
+    Set_Lang();
     // The web address ends at the right margin whatever its length.
     Label4->move(qMin(297, 406 - 12 - Label4->width()), 131);
     setFixedSize(406, 148);
@@ -131,7 +131,28 @@ void TFAbout::FormShow() {
     for (QLabel* l : {Label2, Label9, Label10, Label12}) {
         l->adjustSize();
     }
+    Set_Lang();
     setFixedSize(406, 148);
+}
+
+void TFAbout::Set_Lang() {
+    setWindowTitle(Txt_Q(kt::Text_About_Caption));
+    Label1->setText(Txt_Q(kt::Text_About_Software));
+    Label6->setText(Txt_Q(kt::Text_About_Code));
+    Label3->setText(Txt_Q(kt::Text_About_Version));
+    Label8->setText(Txt_Q(kt::Text_About_Document));
+    LbButton1->setText(Txt_Q(kt::Text_About_OK));
+    int widest = 0;
+    for (QLabel* l : {Label1, Label6, Label3, Label8}) {
+        l->adjustSize();
+        if (l != Label1) {
+            widest = std::max(widest, l->width());
+        }
+    }
+    const int values = std::max(240, Label6->x() + widest + 8);
+    for (QLabel* l : {Label9, Label10, Label12}) {
+        l->move(values, l->y());
+    }
 }
 
 void TFAbout::Label4Click() {

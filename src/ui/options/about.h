@@ -1,6 +1,7 @@
 #pragma once
 // The About window: the program's identity, version and manual code, and a link
-// to the maker's home page. Its texts are fixed English.
+// to the maker's home page. Its captions come from the text table (read again at
+// every showing, so a change of language reaches it); the identity values do not.
 
 #include <QDialog>
 #include <QPixmap>
@@ -20,6 +21,9 @@ public:
 
     /// Fills the window; every value replaces what the controls held.
     void FormShow();
+    /// The captions of the current language; the values' column starts after
+    /// the widest caption (at 240 at the least).
+    void Set_Lang();
     /// Opens the home page (also the click on the logo).
     void Label4Click();
 

@@ -459,7 +459,8 @@ private slots:
               "STR12 = Informazioni\nSTR15 = Nuova Configurazione\n"
               "STR100 = Crea Nuova Configurazione\n"
               "STR600 = Imposta Accesso BACnet\n"
-              "STR700 = Importa File EDE BACnet\n");
+              "STR700 = Importa File EDE BACnet\n"
+              "STR2210 = Informazioni su...\nSTR2213 = Versione:\n");
         Recording_Messages messages;
         TFTrelvaneFirmWare w;
         QDialog* ede = w.Windows.Window(Window_Kind::TFImportEDEFile);
@@ -483,6 +484,13 @@ private slots:
         QCOMPARE(w.L_Name_Conf->text(), QStringLiteral("Nessuna configurazione aperta "));
         QCOMPARE(w.FNew_Project()->windowTitle(), QStringLiteral("Crea Nuova Configurazione"));
         QCOMPARE(access->windowTitle(), QStringLiteral("Imposta Accesso BACnet"));
+        // The About window takes the language at its next showing.
+        auto* about = qobject_cast<TFAbout*>(w.Windows.Window(Window_Kind::TFAbout));
+        QVERIFY(about);
+        about->FormShow();
+        QCOMPARE(about->windowTitle(), QStringLiteral("Informazioni su..."));
+        QCOMPARE(about->Label3->text(), QStringLiteral("Versione:"));
+        QCOMPARE(about->Label8->text(), QStringLiteral("Document Code :"));
         // The EDE import window keeps the language it was created with.
         QCOMPARE(ede->windowTitle(), QStringLiteral("Import BACnet EDE File"));
         // Untranslated texts stay English.

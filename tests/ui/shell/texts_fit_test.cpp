@@ -1,7 +1,8 @@
 // Every window of the program, in a language whose texts are 40 % longer than
 // the English ones and in German: no label, button, check box, radio button or
 // group box title may cut its text. A picture of the main window in the longer
-// language is saved in the build's test-output folder.
+// language is saved in the build's test-output folder; with KT_SCREENSHOT_DIR
+// set, a picture of every window in every language goes there.
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,15 @@ namespace {
 
 /// A configuration name longer than the status line.
 const char* const Long_Name = "Riverside_Office_Building_North_Wing_Floor_12_Plant_Room_B";
+
+/// With KT_SCREENSHOT_DIR set, every window looked at is saved there too.
+void Keep_Picture(QWidget* w, const QString& language, const QString& window) {
+    const QString folder = qEnvironmentVariable("KT_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        w->grab().save(QDir(folder).filePath(
+            QStringLiteral("texts-fit-%1-%2.png").arg(language, window).replace(' ', '-')));
+    }
+}
 
 QString Lines(const QString& window, const QStringList& problems) {
     QString out;
@@ -94,6 +104,9 @@ private slots:
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             problems += Lines("main window", kt::test::Clipped_Texts(&w));
+            if (!changed) {
+                Keep_Picture(&w, language, "main-window");
+            }
             if (language == QLatin1String("Longer") && !changed) {
                 const QString folder = QStringLiteral(KT_TEST_OUTPUT_DIR);
                 QVERIFY(QDir().mkpath(folder));
@@ -127,11 +140,17 @@ private slots:
                 d->show();
                 QVERIFY(QTest::qWaitForWindowExposed(d));
                 problems += Lines(Window_Kind_Name(kind), kt::test::Clipped_Texts(d));
+                if (!changed) {
+                    Keep_Picture(d, language, Window_Kind_Name(kind));
+                }
                 if (auto* import = qobject_cast<TFImportEDEFile*>(d)) {
                     TFRead_From_Device* reader = import->Reader();
                     reader->show();
                     QVERIFY(QTest::qWaitForWindowExposed(reader));
                     problems += Lines("TFRead_From_Device", kt::test::Clipped_Texts(reader));
+                    if (!changed) {
+                        Keep_Picture(reader, language, "TFRead_From_Device");
+                    }
                     reader->hide();
                 }
                 d->hide();
