@@ -4,7 +4,7 @@
 // offers in the control's own font, or whose text is cut by its parent or
 // covered by a control drawn above it. Every tab page of the window is looked
 // at. A word-wrapping label (and a button marked "kt_wrap") must hold its
-// wrapped text in its height.
+// wrapped text in its height. Every column of a table is as wide as its caption.
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -257,11 +258,35 @@ inline void Check_Visible(QWidget* window, QSet<QString>& found) {
         if (!shown.intersects(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))) {
             continue; // placed outside the window: never seen
         }
-        if (qobject_cast<QAbstractScrollArea*>(w->parentWidget() ? w->parentWidget()->parentWidget()
+        if (!qobject_cast<QHeaderView*>(w) &&
+            qobject_cast<QAbstractScrollArea*>(w->parentWidget() ? w->parentWidget()->parentWidget()
                                                                  : nullptr)) {
             continue; // editors inside a grid or list
         }
         QString problem;
+        if (auto* h = qobject_cast<QHeaderView*>(w)) {
+            // Column captions: each section as wide as its caption and the
+            // style's margins.
+            if (h->orientation() != Qt::Horizontal || h->model() == nullptr) {
+                continue;
+            }
+            const QFontMetrics fm(h->font());
+            const int margins = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int s = 0; s < h->count(); ++s) {
+                const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
+                const int needed = Text_Width(fm, caption);
+                const int available = h->sectionSize(s) - margins;
+                if (!h->isSectionHidden(s) && !caption.isEmpty() && needed > available) {
+                    found.insert(QStringLiteral("%1 column %2 \"%3\": width needs %4, has %5")
+                                     .arg(h->parentWidget()->objectName())
+                                     .arg(s)
+                                     .arg(caption)
+                                     .arg(needed)
+                                     .arg(available));
+                }
+            }
+            continue;
+        }
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->text().isEmpty() || !l->pixmap().isNull()) {
                 continue;

@@ -11,6 +11,7 @@
 
 #include "bacnet_access/ede_writer.h"
 #include "bacnet_client/messages.h"
+#include "common/fit_text.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
 
@@ -104,6 +105,7 @@ TFRead_From_Device::TFRead_From_Device(QWidget* parent) : TF_Base_Dialog(parent)
         [this](const QString&) {
             Devices->setHorizontalHeaderLabels(
                 {Txt_Q(2454), Txt_Q(2479), Txt_Q(2480), Txt_Q(2481), Txt_Q(2482)});
+            Keep_Header_Texts_Whole(Devices->horizontalHeader());
         },
         2454);
 

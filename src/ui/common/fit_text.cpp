@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QIcon>
 #include <QLabel>
@@ -205,6 +206,40 @@ void Fit_Label_Into(QLabel* label, const QString& text, const QRect& place, int 
         return;
     }
     Fit_Label_Lines(label, text, place.x(), place.center().y() + 1, place.width(), max_height);
+}
+
+namespace {
+
+void Fit_Sections(QHeaderView* header, int first, int last) {
+    const QAbstractItemModel* model = header->model();
+    if (model == nullptr) {
+        return;
+    }
+    const QFontMetrics fm(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int s = std::max(0, first); s <= last && s < header->count(); ++s) {
+        const QString text = model->headerData(s, header->orientation()).toString();
+        const int needed = fm.horizontalAdvance(text) + margins;
+        if (!text.isEmpty() && header->sectionSize(s) < needed) {
+            header->resizeSection(s, needed);
+        }
+    }
+}
+
+} // namespace
+
+void Keep_Header_Texts_Whole(QHeaderView* header) {
+    Fit_Sections(header, 0, header->count() - 1);
+    if (header->property("kt_keep_texts").toBool() || header->model() == nullptr) {
+        return;
+    }
+    header->setProperty("kt_keep_texts", true);
+    QObject::connect(header->model(), &QAbstractItemModel::headerDataChanged, header,
+                     [header](Qt::Orientation o, int first, int last) {
+                         if (o == header->orientation()) {
+                             Fit_Sections(header, first, last);
+                         }
+                     });
 }
 
 Wrapping_Button::Wrapping_Button(QWidget* parent) : QPushButton(parent) {}

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QHeaderView;
 class QLabel;
 
 namespace kt::ui {
@@ -40,6 +41,11 @@ void Fit_Label_Into(QLabel* label, const QString& text, const QRect& place, int 
 /// own font when it fits the button's room for text, else in a smaller font;
 /// fitted again whenever the button is resized.
 void Fit_Button_Text(QAbstractButton* button, const QString& text);
+
+/// Keeps every section of `header` at least as wide as its text and the
+/// style's margins, now and after every change of a header text (a section
+/// only grows; the user may still narrow it by hand).
+void Keep_Header_Texts_Whole(QHeaderView* header);
 
 /// A push button whose caption, when one line does not fit, is drawn on two
 /// lines (at the left beside its icon), in a smaller font if need be. The

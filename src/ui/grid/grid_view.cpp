@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
+#include "common/fit_text.h"
 #include "grid_delegate.h"
 #include "grid_ops.h"
 
@@ -63,6 +64,8 @@ void Grid_View::Apply_Columns() {
         setColumnWidth(c, col.Width);
         setColumnHidden(c, col.Hidden);
     }
+    // A column is never narrower than its caption in the current language.
+    Keep_Header_Texts_Whole(horizontalHeader());
 }
 
 void Grid_View::Set_Row_Number_Header(const QString& text, int width) {
