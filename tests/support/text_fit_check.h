@@ -4,7 +4,9 @@
 // offers in the control's own font, or whose text is cut by its parent or
 // covered by a control drawn above it. Every tab page of the window is looked
 // at. A word-wrapping label (and a button marked "kt_wrap") must hold its
-// wrapped text in its height. Every column of a table is as wide as its caption.
+// wrapped text in its height. Every column of a table is as wide as its
+// caption, and every tab shows its caption whole (or shortened with the whole
+// caption as hint).
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
@@ -264,6 +267,30 @@ inline void Check_Visible(QWidget* window, QSet<QString>& found) {
             continue; // editors inside a grid or list
         }
         QString problem;
+        if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            // Tabs: all within the bar (none pushed behind scroll buttons),
+            // each as wide as its caption, or shortened with the caption as hint.
+            const QFontMetrics fm(bar->font());
+            const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+            for (int i = 0; i < bar->count(); ++i) {
+                const QString caption = bar->tabText(i);
+                const QRect tab = bar->tabRect(i);
+                const bool shortened =
+                    bar->elideMode() != Qt::ElideNone && bar->tabToolTip(i) == caption;
+                const int needed = fm.horizontalAdvance(caption) + space;
+                if (tab.right() > bar->width() || (!shortened && needed > tab.width())) {
+                    found.insert(QStringLiteral("%1 tab %2 \"%3\": width needs %4, has %5 "
+                                                "(bar %6)")
+                                     .arg(bar->parentWidget()->objectName())
+                                     .arg(i)
+                                     .arg(caption)
+                                     .arg(needed)
+                                     .arg(tab.width())
+                                     .arg(bar->width()));
+                }
+            }
+            continue;
+        }
         if (auto* h = qobject_cast<QHeaderView*>(w)) {
             // Column captions: each section as wide as its caption and the
             // style's margins.

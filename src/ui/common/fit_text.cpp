@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QIcon>
 #include <QLabel>
 #include <QStyleOptionButton>
@@ -227,6 +229,38 @@ void Fit_Sections(QHeaderView* header, int first, int last) {
 }
 
 } // namespace
+
+void Fit_Tab_Texts(QTabWidget* tabs) {
+    QTabBar* bar = tabs->tabBar();
+    const std::vector<QFont> fonts = Font_Steps(Base_Font(bar));
+    const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    // Room for the tabs: the widget's width less the overlap the style may
+    // give the first and last tab.
+    const int room = tabs->width() - 8;
+    auto needed = [&](const QFont& f) {
+        const QFontMetrics fm(f);
+        int sum = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            sum += fm.horizontalAdvance(bar->tabText(i)) + space;
+        }
+        return sum;
+    };
+    auto use = [&](const QFont& f, bool shorten) {
+        bar->setFont(f);
+        bar->setElideMode(shorten ? Qt::ElideRight : Qt::ElideNone);
+        bar->setUsesScrollButtons(!shorten);
+        for (int i = 0; i < bar->count(); ++i) {
+            bar->setTabToolTip(i, shorten ? bar->tabText(i) : QString());
+        }
+    };
+    for (const QFont& f : fonts) {
+        if (needed(f) <= room) {
+            use(f, false);
+            return;
+        }
+    }
+    use(fonts.back(), true);
+}
 
 void Keep_Header_Texts_Whole(QHeaderView* header) {
     Fit_Sections(header, 0, header->count() - 1);

@@ -11,6 +11,7 @@
 class QAbstractButton;
 class QHeaderView;
 class QLabel;
+class QTabWidget;
 
 namespace kt::ui {
 
@@ -46,6 +47,11 @@ void Fit_Button_Text(QAbstractButton* button, const QString& text);
 /// style's margins, now and after every change of a header text (a section
 /// only grows; the user may still narrow it by hand).
 void Keep_Header_Texts_Whole(QHeaderView* header);
+
+/// Keeps the tabs of `tabs` within its width: their captions in a smaller
+/// font where they do not fit, else shortened with the whole caption as the
+/// tab's hint. Call after the captions change.
+void Fit_Tab_Texts(QTabWidget* tabs);
 
 /// A push button whose caption, when one line does not fit, is drawn on two
 /// lines (at the left beside its icon), in a smaller font if need be. The

@@ -1,5 +1,6 @@
 #include "soft_options.h"
 
+#include "common/fit_text.h"
 #include "common/ui_text.h"
 #include "links.h"
 #include "options/language_list.h"
@@ -138,7 +139,13 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(Btn_Check_Update, 311);
     Bind_Text(Btn_OK, 312);
     Bind_Text(Btn_Cancel, 313);
-    Bind_Setter([this](const QString& t) { PC_Options->setTabText(2, t); }, 319);
+    Bind_Setter(
+        [this](const QString& t) {
+            PC_Options->setTabText(2, t);
+            // The three tabs stay within the window in every language.
+            Fit_Tab_Texts(PC_Options);
+        },
+        319);
     Bind_Text(CB_Soft_Set_Jump_Table, 320);
     Bind_Text(CB_DoubleClick_Auto_Size, 321);
 
