@@ -6,15 +6,16 @@
 # Modbus master RTU and TCP, KNX, SNMP traps, CAN receive and transmit, CANopen SDO
 # server, SDO client and PDO, DeviceNet network and byte offsets, NMEA 2000 and J1939
 # receive and transmit, DMX default values).
-# The main window in English and in a language with 40 % longer texts, and the
-# update window after a check that found the device (127.0.0.1) and one that did
-# not, come from the shell folder's screenshot program.
+# The main window in English, German and a language with 40 % longer texts, and
+# the update window after a check that found the device (127.0.0.1) and one that
+# did not, come from the shell folder's screenshot program; every window in those
+# three languages (texts-fit-*.png) from the texts-fit test.
 # Usage: scripts/screenshot-windows.sh [OUTPUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-.}")
 build=${2:-build}
-programs=("$build"/tests/ui/test_ui_*_screenshot_test)
+programs=("$build"/tests/ui/test_ui_*_screenshot_test "$build"/tests/ui/test_ui_shell_texts_fit_test)
 [ -x "${programs[0]}" ] || { echo "no screenshot programs in $build: build first (bash scripts/build.sh)" >&2; exit 1; }
 if ! command -v xvfb-run >/dev/null; then
   SUDO=; [ "$(id -u)" -ne 0 ] && SUDO=sudo

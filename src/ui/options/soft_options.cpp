@@ -1,5 +1,7 @@
 #include "soft_options.h"
 
+#include <algorithm>
+
 #include "common/fit_text.h"
 #include "common/ui_text.h"
 #include "links.h"
@@ -272,6 +274,10 @@ void TFSoftOptions::Btn_Check_UpdateClick() {
     } else {
         LL_Check_Update->setText(Txt_Q(315).toHtmlEscaped());
     }
+    // A longer answer continues on the next lines (the page is free below).
+    LL_Check_Update->setWordWrap(true);
+    LL_Check_Update->resize(LL_Check_Update->width(),
+                            std::max(18, LL_Check_Update->heightForWidth(LL_Check_Update->width())));
     LL_Check_Update->show();
 }
 

@@ -658,13 +658,17 @@ void TFTrelvaneFirmWare::Timer_UpdateTimer() {
     if (Check_Version && Check_Version()) {
         LL_Update->setText(To_QString(Announcement_Link(Txt(19), Site_Base_Url())));
         // The link takes the width its text needs (at least its own 294
-        // pixels, at most up to the window's edge); what still does not fit
-        // breaks onto a second line instead of being cut.
-        const int room = width() - LL_Update->x() - 8;
+        // pixels, at most up to the picture buttons); what still does not fit
+        // breaks onto more lines, centred on the link's line, instead of
+        // being cut or running under the buttons.
+        const int room = Btn_Info->x() - LL_Update->x() - 8;
+        LL_Update->setWordWrap(false);
         const int wanted = LL_Update->sizeHint().width();
-        LL_Update->setWordWrap(wanted > room);
-        const int w = std::clamp(wanted, 294, std::max(294, room));
-        LL_Update->resize(w, LL_Update->wordWrap() ? LL_Update->heightForWidth(w) : 17);
+        const bool wrap = wanted > room;
+        LL_Update->setWordWrap(wrap);
+        const int w = wrap ? room : std::max(294, wanted);
+        const int h = wrap ? LL_Update->heightForWidth(w) : 17;
+        LL_Update->setGeometry(LL_Update->x(), wrap ? std::max(4, 19 + 17 / 2 - h / 2) : 19, w, h);
         LL_Update->show();
     } else {
         LL_Update->hide();

@@ -821,10 +821,11 @@ private slots:
         QCOMPARE(asked, 1);
         QVERIFY(w.LL_Update->isVisibleTo(&w));
         QVERIFY(w.LL_Update->text().contains(Txt_Q(19)));
-        // The link is wide enough for its text (294 pixels are not).
-        QVERIFY(w.LL_Update->sizeHint().width() > 294);
-        QVERIFY(w.LL_Update->width() >= w.LL_Update->sizeHint().width());
-        QVERIFY(w.LL_Update->geometry().right() < w.width());
+        // The link holds its whole text (294 pixels on one line are not
+        // enough) and stops before the picture buttons.
+        QVERIFY(w.LL_Update->geometry().right() < w.Btn_Info->x());
+        QVERIFY(w.LL_Update->wordWrap());
+        QVERIFY(w.LL_Update->height() >= w.LL_Update->heightForWidth(w.LL_Update->width()));
         QVERIFY(w.LL_Update->text().contains(QStringLiteral("download.asp#DV30418")));
         QCOMPARE(w.Timer_Update->interval(), TFTrelvaneFirmWare::Next_Check_Ms);
         QVERIFY(w.Timer_Update->isActive());

@@ -16,6 +16,7 @@
 #include "common/base_dialog.h"
 #include "common/recording_messages.h"
 #include "long_language.h"
+#include "options/soft_options.h"
 #include "shell/app_state.h"
 #include "shell/example_configuration.h"
 #include "shell/main_window.h"
@@ -114,6 +115,16 @@ private slots:
                 QVERIFY2(w.grab().save(picture), qPrintable(picture));
                 qInfo("main window in the longer language: %s", qPrintable(picture));
             }
+            // A newer version announced: the link beside the software code.
+            w.Check_Version = [] { return true; };
+            w.Timer_UpdateTimer();
+            QVERIFY(w.LL_Update->isVisibleTo(&w));
+            problems += Lines("main window, new version", kt::test::Clipped_Texts(&w));
+            if (!changed) {
+                Keep_Picture(&w, language, "main-window-new-version");
+            }
+            w.Check_Version = [] { return false; };
+            w.Timer_UpdateTimer();
             // Without an active configuration the status line says how to start.
             const fs::path active = kt::App().Project_Dir;
             kt::App().Project_Dir.clear();
@@ -152,6 +163,16 @@ private slots:
                         Keep_Picture(reader, language, "TFRead_From_Device");
                     }
                     reader->hide();
+                }
+                if (auto* options = qobject_cast<TFSoftOptions*>(d)) {
+                    // The answers of "Check Available Update".
+                    for (const bool newer : {true, false}) {
+                        options->Check_Version = [newer] { return newer; };
+                        options->Btn_Check_UpdateClick();
+                        problems += Lines(newer ? "TFSoftOptions, new version"
+                                                : "TFSoftOptions, no new version",
+                                          kt::test::Clipped_Texts(options));
+                    }
                 }
                 d->hide();
             }
