@@ -64,9 +64,9 @@ inline bool Covers(const QWidget* w) {
 }
 
 struct Need {
-    int Width = 0;      // the text's width in the control's font
-    int Height = 0;     // the text's height
-    QRect Room;         // where the control lets the text go
+    int Width = 0;  // the text's width in the control's font
+    int Height = 0; // the text's height
+    QRect Room;     // where the control lets the text go
     Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
@@ -142,8 +142,9 @@ inline Need Button_Need(const QAbstractButton* b) {
     }
     n.Room = b->style()->subElementRect(contents, &opt, b);
     if (b->property("kt_wrap").toBool()) {
-        const QRect br = fm.boundingRect(QRect(0, 0, std::max(1, n.Room.width() - icon_room), 100000),
-                                         Qt::TextWordWrap | Qt::AlignLeft, b->text());
+        const QRect br =
+            fm.boundingRect(QRect(0, 0, std::max(1, n.Room.width() - icon_room), 100000),
+                            Qt::TextWordWrap | Qt::AlignLeft, b->text());
         n.Width = br.width() + icon_room;
         n.Height = br.height();
     } else {
@@ -170,8 +171,8 @@ inline Need Group_Title_Need(const QGroupBox* g) {
     if (g->isFlat()) {
         opt.features |= QStyleOptionFrame::Flat;
     }
-    const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt,
-                                                   QStyle::SC_GroupBoxLabel, g);
+    const QRect label =
+        g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
     const QFontMetrics fm(g->font());
     n.Width = fm.horizontalAdvance(g->title());
     n.Height = fm.height();
@@ -201,6 +202,15 @@ inline QString Problem(const QWidget* w, const QString& text, const Need& n) {
     // control created after it (so drawn above it) may cover it.
     QRect place = Aligned(n.Room, QSize(n.Width, std::min(n.Height, n.Room.height())), n.Align);
     place.adjust(1, 1, -1, -1); // anti-aliasing at the edges
+    // A group box's title must not run under the controls inside the box.
+    if (qobject_cast<const QGroupBox*>(w)) {
+        for (const QWidget* inside : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (inside->isVisibleTo(w) && Covers(inside) && inside->geometry().intersects(place)) {
+                return QStringLiteral("%1 \"%2\": title under %3")
+                    .arg(w->objectName(), text, inside->objectName());
+            }
+        }
+    }
     const QWidget* child = w;
     QRect in_parent = place.translated(w->pos());
     for (const QWidget* parent = w->parentWidget(); parent && !child->isWindow();
@@ -232,10 +242,10 @@ inline QString Problem(const QWidget* w, const QString& text, const Need& n) {
             bool overlaps = Covers(other) && other->geometry().intersects(in_parent);
             if (auto* l = qobject_cast<QLabel*>(other); l && child == w && !l->text().isEmpty()) {
                 const Need n = Label_Need(l);
-                QRect its = Aligned(n.Room, QSize(n.Width, std::min(n.Height, n.Room.height())),
-                                    n.Align)
-                                .adjusted(1, 1, -1, -1)
-                                .translated(l->pos());
+                QRect its =
+                    Aligned(n.Room, QSize(n.Width, std::min(n.Height, n.Room.height())), n.Align)
+                        .adjusted(1, 1, -1, -1)
+                        .translated(l->pos());
                 // A line's box includes room for descenders and accents
                 // that few letters use: a sliver of overlap is no collision.
                 const QRect both = its.intersected(in_parent);

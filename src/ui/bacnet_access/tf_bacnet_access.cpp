@@ -270,9 +270,8 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
             Btn_Check->move(Btn_Read_Device->geometry().right() + 1 + 8, Btn_Check->y());
             const QRect warning = L_Area_Warning->geometry();
             const int left = Btn_Check->geometry().right() + 1 + 8;
-            L_Area_Warning->setGeometry(left, warning.y(),
-                                        std::max(100, warning.right() + 1 - left),
-                                        warning.height());
+            L_Area_Warning->setGeometry(
+                left, warning.y(), std::max(100, warning.right() + 1 - left), warning.height());
         },
         Text_Read_Device);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(0, t); }, 606);

@@ -8,13 +8,13 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QRadioButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QIcon>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace kt::ui {
 
@@ -342,8 +342,8 @@ void Wrapping_Button::paintEvent(QPaintEvent* event) {
         r.setLeft(place.right() + 1 + 4);
     }
     p.setFont(font());
-    p.setPen(colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                           QPalette::ButtonText));
+    p.setPen(
+        colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }
 

@@ -4,8 +4,8 @@
 
 #include "common/base_dialog.h"
 #include "common/drawing.h"
-#include "links.h"
 #include "common/ui_text.h"
+#include "links.h"
 #include "options/version_check.h"
 #include "texts/extra_texts.h"
 

@@ -276,8 +276,8 @@ void TFSoftOptions::Btn_Check_UpdateClick() {
     }
     // A longer answer continues on the next lines (the page is free below).
     LL_Check_Update->setWordWrap(true);
-    LL_Check_Update->resize(LL_Check_Update->width(),
-                            std::max(18, LL_Check_Update->heightForWidth(LL_Check_Update->width())));
+    LL_Check_Update->resize(LL_Check_Update->width(), std::max(18, LL_Check_Update->heightForWidth(
+                                                                       LL_Check_Update->width())));
     LL_Check_Update->show();
 }
 

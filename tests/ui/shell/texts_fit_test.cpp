@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +57,43 @@ class Texts_Fit_Test : public QObject {
     Q_OBJECT
 
 private slots:
+    void the_check_finds_cut_and_covered_texts() {
+        QWidget window;
+        window.resize(300, 200);
+        auto label = [&](const char* name, const QString& text, QRect place) {
+            auto* l = new QLabel(text, &window);
+            l->setObjectName(QLatin1String(name));
+            l->setGeometry(place);
+            return l;
+        };
+        const QString words = QStringLiteral("Several words that need some room");
+        const int one_line = QFontMetrics(window.font()).horizontalAdvance(words);
+        label("Narrow", words, QRect(0, 0, one_line / 2, 20));
+        label("Wide", words, QRect(0, 30, one_line + 4, 20));
+        label("Wrapped", words, QRect(0, 60, one_line / 2 + 10, 60))->setWordWrap(true);
+        label("Covered", words, QRect(0, 130, one_line + 4, 20));
+        auto* over = new QPushButton(QStringLiteral("OK"), &window);
+        over->setObjectName(QStringLiteral("Over"));
+        over->setGeometry(10, 128, 60, 24);
+        auto* cramped = new QPushButton(words, &window);
+        cramped->setObjectName(QStringLiteral("Cramped"));
+        cramped->setGeometry(0, 160, one_line / 2, 28);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QStringList found = kt::test::Clipped_Texts(&window);
+        QStringList names;
+        for (const QString& line : found) {
+            names << line.section(QLatin1Char(' '), 0, 0);
+        }
+        names.sort();
+        // The button and the label under it are both named; the wide and the
+        // wrapped labels hold their text.
+        QCOMPARE(names, (QStringList{"Covered", "Cramped", "Narrow", "Over"}));
+        QVERIFY2(found.filter("Narrow").first().contains(QString::number(one_line)),
+                 qPrintable(found.join('\n')));
+    }
+
     void every_window_holds_its_texts_data() {
         QTest::addColumn<QString>("language");
         // Chosen in the settings before the start, or in the options after it
@@ -77,9 +116,8 @@ private slots:
         QVERIFY(kt::test::Write_Long_Language(app / "LANGUAGE" / "Longer.lng"));
         fs::copy_file(fs::path(KT_LANGUAGE_DATA_DIR) / "Deutsch.lng",
                       app / "LANGUAGE" / "Deutsch.lng");
-        QVERIFY(Install_Example_Configuration(QStringLiteral(KT_EXAMPLES_DIR) + "/" +
-                                                  Example_Configuration_Name,
-                                              app / "PROJECTS"));
+        QVERIFY(Install_Example_Configuration(
+            QStringLiteral(KT_EXAMPLES_DIR) + "/" + Example_Configuration_Name, app / "PROJECTS"));
         fs::rename(app / "PROJECTS" / Example_Configuration_Name, app / "PROJECTS" / Long_Name);
         std::ofstream(app / "Trelvan.xml")
             << "<Conf_Settings><lastproj><projectname>" << Long_Name
