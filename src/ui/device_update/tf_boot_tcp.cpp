@@ -1,6 +1,7 @@
 #include "device_update/tf_boot_tcp.h"
 
 #include "common/busy_wait.h"
+#include "common/fit_text.h"
 #include "common/messages.h"
 #include "common/ui_text.h"
 #include "device_update/update_messages.h"
@@ -165,7 +166,9 @@ void TFBootTCP::Show_Check_Result(const QString& text, bool found) {
     QPalette pal = LPing->palette();
     pal.setColor(QPalette::WindowText, found ? Found_Color : Not_Found_Color);
     LPing->setPalette(pal);
-    LPing->setText(text);
+    // Beside the Ping button; a longer answer takes a smaller font or a
+    // second line.
+    Fit_Label_Into(LPing, text, QRect(151, 163, Client_Width - 151 - 4, 17), 34);
 }
 
 void TFBootTCP::Btn_PingClick() {

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <QDir>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "bacnet_access/tf_read_from_device.h"
 #include "common/base_dialog.h"
 #include "common/recording_messages.h"
+#include "device_update/tf_boot_tcp.h"
 #include "long_language.h"
 #include "options/soft_options.h"
 #include "shell/app_state.h"
@@ -201,6 +203,27 @@ private slots:
                         Keep_Picture(reader, language, "TFRead_From_Device");
                     }
                     reader->hide();
+                }
+                if (auto* boot = qobject_cast<TFBootTCP*>(d)) {
+                    // The check's answers (a name is refused without a lookup;
+                    // only the loopback address is asked), then the second page.
+                    for (const char* address : {"localhost", "127.0.0.1"}) {
+                        const QStringList parts = QString::fromLatin1(address).split('.');
+                        QLineEdit* boxes[] = {boot->E_IP1, boot->E_IP2, boot->E_IP3,
+                                              boot->E_IP4};
+                        for (int i = 0; i < 4; ++i) {
+                            boxes[i]->setText(i < parts.size() ? parts[i] : QString());
+                        }
+                        boot->Btn_PingClick();
+                        problems += Lines(QStringLiteral("TFBootTCP, check of %1").arg(address),
+                                          kt::test::Clipped_Texts(boot));
+                    }
+                    boot->Btn_NextClick();
+                    QVERIFY(boot->CB_Firmware->isVisibleTo(boot));
+                    problems += Lines("TFBootTCP, second page", kt::test::Clipped_Texts(boot));
+                    if (!changed) {
+                        Keep_Picture(boot, language, "TFBootTCP-second-page");
+                    }
                 }
                 if (auto* options = qobject_cast<TFSoftOptions*>(d)) {
                     // The answers of "Check Available Update".
