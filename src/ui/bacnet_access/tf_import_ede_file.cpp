@@ -253,6 +253,11 @@ TFRead_From_Device* TFImportEDEFile::Reader() {
         connect(reader_, &TFRead_From_Device::Objects_Read, this, [this] {
             List_EDE_Var = reader_->Result().objects;
             Summary = kt::EDE_Summary(); // the objects come from no file
+            if (App_BACnet_Type == 0) {
+                // The rows address the device the objects were read from.
+                const auto& ip = reader_->Result_Address().ip;
+                E_ID_IP->setText(QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]));
+            }
             Show_Data_in_Grid();
         });
     }

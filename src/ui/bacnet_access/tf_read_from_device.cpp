@@ -269,9 +269,10 @@ void TFRead_From_Device::Btn_ReadClick() {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, e, result] {
+            [this, e, result, address] {
                 if (!e) {
                     result_ = std::move(*result);
+                    result_address_ = address;
                     PB_Progress->setValue(PB_Progress->maximum());
                     L_Status->setText(Txt_Q(bn::Txt_Objects_Read) +
                                       QString::number(result_.objects.size()) +

@@ -46,6 +46,8 @@ public:
     bool Busy() const { return worker_.joinable(); }
     /// The objects of the last reading that succeeded.
     const kt::bacnet::Object_List_Result& Result() const { return result_; }
+    /// The device address of that reading.
+    const kt::bacnet::Endpoint& Result_Address() const { return result_address_; }
 
     /// Asks for the file "Save as EDE..." writes (a file dialog; tests replace it).
     std::function<QString(QWidget* parent, const QString& suggested)> Choose_Save_File;
@@ -89,6 +91,7 @@ private:
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     kt::bacnet::Object_List_Result result_;
+    kt::bacnet::Endpoint result_address_;
     std::vector<kt::bacnet::Device_Info> devices_;
 };
 

@@ -74,6 +74,8 @@ private slots:
         QVERIFY(messages.Errors().isEmpty());
 
         QCOMPARE(imp.List_EDE_Var.size(), std::size_t(400));
+        // BACnet/IP: the device's address is the one the rows will carry.
+        QCOMPARE(imp.E_ID_IP->text(), QStringLiteral("127.0.0.1"));
         QCOMPARE(imp.ACG_Model->Cell(0, TFImportEDEFile::Col_Name), QStringLiteral("Point_1"));
         QCOMPARE(imp.ACG_Model->Cell(399, TFImportEDEFile::Col_Instance), QStringLiteral("400"));
         // Object 2 is an Analog Output: commandable, so marked for the write table.
