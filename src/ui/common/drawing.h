@@ -6,10 +6,13 @@
 
 namespace kt::ui {
 
+/// The density the pictures are drawn at.
+inline constexpr qreal Picture_Density = 2.0;
+
 /// A transparent pixmap of width x height device-independent pixels, drawn at
 /// twice the density.
 inline QPixmap Blank_Picture(int width, int height) {
-    constexpr qreal dpr = 2.0;
+    constexpr qreal dpr = Picture_Density;
     QPixmap pm(static_cast<int>(width * dpr), static_cast<int>(height * dpr));
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);

@@ -17,6 +17,7 @@
 #include "projects/configurations.h"
 #include "projects/new_project.h"
 #include "projects/open_conf.h"
+#include "built_pictures.h"
 #include "step_icons.h"
 #include "window_list.h"
 #include "texts/extra_texts.h"
@@ -42,11 +43,7 @@ namespace {
 const QColor Label_Grey(90, 90, 90);
 
 QFont Verdana(int pixel_size, bool bold = false) {
-    QFont f;
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    f.setPixelSize(pixel_size);
-    f.setBold(bold);
-    return f;
+    return Verdana_Font(pixel_size, bold);
 }
 
 const char* const Step_Button_Style = R"(
@@ -197,7 +194,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
         b->setObjectName(QString::fromLatin1(name));
         b->setProperty("kt_picture", true);
         b->setGeometry(x, 8, 50, 50);
-        b->setIcon(Make_Step_Icon(icon, 34));
+        b->setIcon(Step_Icon_For(icon, 34));
         b->setIconSize(QSize(34, 34));
         b->setCursor(Qt::PointingHandCursor);
         b->setFocusPolicy(Qt::NoFocus);
@@ -235,7 +232,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
         b->setProperty("kt_step", true);
         b->setGeometry(x, y, 170, 36);
         b->setFont(Verdana(11, true));
-        b->setIcon(Make_Step_Icon(icon, 22));
+        b->setIcon(Step_Icon_For(icon, 22));
         b->setIconSize(QSize(22, 22));
         b->setCursor(Qt::PointingHandCursor);
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
@@ -290,8 +287,12 @@ void TFTrelvaneFirmWare::Build_Controls() {
 
     I_Device = new QLabel(this);
     I_Device->setObjectName(QStringLiteral("I_Device"));
-    I_Device->setGeometry(488, 72, 180, 176);
-    I_Device->setPixmap(Draw_Device_Picture(180, 176));
+    I_Device->setGeometry(488, 72, Device_Picture_Width, Device_Picture_Height);
+    if (std::optional<QPixmap> built = Built_Device_Picture()) {
+        I_Device->setPixmap(*built);
+    } else {
+        I_Device->setPixmap(Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height));
+    }
 
     // Step 4 sits right under step 3 in this model.
     Btn_CreateBin->move(80, 244);
@@ -303,6 +304,17 @@ void TFTrelvaneFirmWare::Build_Controls() {
     setFixedSize(694, Btn_CreateBin->y() + 152);
 
     Build_Other_Models_Menu();
+}
+
+QIcon TFTrelvaneFirmWare::Step_Icon_For(Step_Icon which, int size) {
+    for (const Shown_Icon& shown : icons_) {
+        if (shown.Which == which && shown.Size == size) {
+            return shown.Icon;
+        }
+    }
+    const std::optional<QPixmap> built = Built_Step_Picture(which, size);
+    icons_.push_back({which, size, built ? QIcon(*built) : Make_Step_Icon(which, size)});
+    return icons_.back().Icon;
 }
 
 void TFTrelvaneFirmWare::Build_Other_Models_Menu() {

@@ -3,6 +3,7 @@
 // the state of the active configuration, and the start-up of the program.
 
 #include "shell/app_state.h"
+#include "step_icons.h"
 #include "window_set.h"
 
 #include <QWidget>
@@ -148,6 +149,15 @@ private:
     /// Shows the window of `kind`, or says that it is not available.
     void Show_Window(Window_Kind kind, const Show_Args& args = {});
     void Not_Available(const QString& what);
+    /// The icon of a step button; buttons with the same picture share one.
+    QIcon Step_Icon_For(Step_Icon which, int size);
+
+    struct Shown_Icon {
+        Step_Icon Which;
+        int Size;
+        QIcon Icon;
+    };
+    std::vector<Shown_Icon> icons_;
 };
 
 } // namespace kt::ui

@@ -2,6 +2,7 @@
 
 #include "common/drawing.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -160,7 +161,27 @@ void Draw_Other(QPainter& p, qreal s) {
 
 } // namespace
 
-QIcon Make_Step_Icon(Step_Icon which, int size) {
+QFont Verdana_Font(int pixel_size, bool bold) {
+    // Asked for a family it does not have, Qt first has the font configuration
+    // sort every font as a substitute (which costs more than the rest of the
+    // main window's fonts together); the installed families are known at once.
+    static const QStringList families = [] {
+        const QString verdana = QStringLiteral("Verdana");
+        const QString dejavu = QStringLiteral("DejaVu Sans");
+        const QStringList installed = QFontDatabase::families();
+        if (installed.contains(verdana, Qt::CaseInsensitive)) {
+            return QStringList{verdana, dejavu};
+        }
+        return QStringList{dejavu};
+    }();
+    QFont f;
+    f.setFamilies(families);
+    f.setPixelSize(pixel_size);
+    f.setBold(bold);
+    return f;
+}
+
+QPixmap Draw_Step_Picture(Step_Icon which, int size) {
     QPixmap pm = Blank_Picture(size, size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -195,12 +216,8 @@ QIcon Make_Step_Icon(Step_Icon which, int size) {
         break;
     }
     p.end();
-    return QIcon(pm);
+    return pm;
 }
-
-} // namespace kt::ui
-
-namespace kt::ui {
 
 QPixmap Draw_Device_Picture(int width, int height) {
     QPixmap pm = Blank_Picture(width, height);
@@ -237,10 +254,10 @@ QPixmap Draw_Device_Picture(int width, int height) {
     p.setPen(Qt::NoPen);
     p.setBrush(pg);
     p.drawRoundedRect(panel, 5, 5);
-    QFont f;
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
-    f.setBold(true);
-    f.setPixelSize(qMax(8, static_cast<int>(panel.width() * 0.15)));
+    QFont f = Verdana_Font(qMax(8, static_cast<int>(panel.width() * 0.15)), true);
+    // A picture: its text looks the same whatever hinting the desktop's font
+    // settings ask for (the picture drawn at build time stays exact).
+    f.setHintingPreference(QFont::PreferNoHinting);
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRectF(panel.left(), panel.top() + panel.height() * 0.06, panel.width(),

@@ -1,0 +1,83 @@
+// The main window's pictures drawn at build time are the program's drawing, pixel
+// for pixel, and the main window shows them.
+
+#include "shell/built_pictures.h"
+#include "shell/main_window.h"
+#include "shell/step_icons.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kt::ui;
+
+namespace {
+
+struct Icon_Case {
+    const char* Name;
+    Step_Icon Which;
+    int Size;
+};
+
+const Icon_Case Icons[] = {
+    {"Info", Step_Icon::Info, 34},
+    {"Options", Step_Icon::Options, 34},
+    {"Close", Step_Icon::Close, 34},
+    {"New", Step_Icon::New, 22},
+    {"Open", Step_Icon::Open, 22},
+    {"Communication", Step_Icon::Communication, 22},
+    {"Access", Step_Icon::Access, 22},
+    {"Update", Step_Icon::Update, 22},
+    {"Other", Step_Icon::Other, 22},
+};
+
+} // namespace
+
+class Built_Pictures_Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void every_built_picture_is_the_drawing() {
+        for (const Icon_Case& c : Icons) {
+            const std::optional<QPixmap> built = Built_Step_Picture(c.Which, c.Size);
+            QVERIFY2(built, c.Name);
+            const QPixmap drawn = Draw_Step_Picture(c.Which, c.Size);
+            QCOMPARE(built->devicePixelRatio(), drawn.devicePixelRatio());
+            QCOMPARE(built->size(), drawn.size());
+            QVERIFY2(built->toImage() == drawn.toImage(), c.Name);
+        }
+        const std::optional<QPixmap> device = Built_Device_Picture();
+        QVERIFY(device);
+        const QPixmap drawn = Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height);
+        QCOMPARE(device->devicePixelRatio(), drawn.devicePixelRatio());
+        QVERIFY(device->toImage() == drawn.toImage());
+    }
+
+    void the_main_window_shows_them() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        qputenv("KT30418_APP_DIR", dir.path().toLocal8Bit());
+        TFTrelvaneFirmWare w;
+        QVERIFY(w.I_Device->pixmap().toImage() ==
+                Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height).toImage());
+        const struct {
+            QPushButton* Button;
+            Step_Icon Which;
+            int Size;
+        } buttons[] = {{w.Btn_Info, Step_Icon::Info, 34},
+                       {w.Btn_New, Step_Icon::New, 22},
+                       {w.Btn_CreateBin, Step_Icon::Update, 22},
+                       {w.Btn_KNX_Access, Step_Icon::Other, 22},
+                       {w.Btn_DMX_Default, Step_Icon::Other, 22}};
+        for (const auto& b : buttons) {
+            const QPixmap drawn = Draw_Step_Picture(b.Which, b.Size);
+            const QPixmap shown =
+                b.Button->icon().pixmap(QSize(b.Size, b.Size), drawn.devicePixelRatio());
+            QVERIFY2(shown.toImage() == drawn.toImage(), qPrintable(b.Button->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(Built_Pictures_Test)
+#include "built_pictures_test.moc"
