@@ -2,7 +2,8 @@
 // meets it: each program is started as a whole process, shows its window and
 // quits right after the first paint (KT30418_QUIT_AFTER_SHOW). The two run
 // alternately so a noisy machine slows both alike; the figures are the medians
-// of wall time and peak resident memory, and their ratio.
+// of wall time, CPU time (user + system) and peak resident memory, and the
+// ratios of the times.
 //
 //     bench_startup [RUNS]         (default 10)
 //
@@ -28,6 +29,9 @@ namespace {
 
 struct Sample {
     double Ms = 0;
+    /// User and system time of the process: less disturbed by other load on the
+    /// machine than the wall time.
+    double Cpu_Ms = 0;
     double Rss_MiB = 0;
     int Status = 0;
 };
@@ -46,6 +50,8 @@ Sample Run(const std::string& program) {
     wait4(pid, &status, 0, &usage);
     s.Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                .count();
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    s.Cpu_Ms = ms(usage.ru_utime) + ms(usage.ru_stime);
     s.Rss_MiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     s.Status = status;
     return s;
@@ -57,18 +63,27 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void Print(const char* name, const std::vector<Sample>& runs, double& ms, double& rss) {
+struct Medians {
+    double Ms = 0;
+    double Cpu_Ms = 0;
+    double Rss_MiB = 0;
+};
+
+Medians Print(const char* name, const std::vector<Sample>& runs) {
     std::vector<double> t;
+    std::vector<double> c;
     std::vector<double> m;
     for (const Sample& s : runs) {
         t.push_back(s.Ms);
+        c.push_back(s.Cpu_Ms);
         m.push_back(s.Rss_MiB);
     }
-    ms = Median(t);
-    rss = Median(m);
-    std::printf("%-14s median %7.1f ms  (min %7.1f, max %7.1f)   peak RSS median %6.1f MiB\n",
-                name, ms, *std::min_element(t.begin(), t.end()),
-                *std::max_element(t.begin(), t.end()), rss);
+    const Medians r{Median(t), Median(c), Median(m)};
+    std::printf("%-14s median %7.1f ms  (min %7.1f, max %7.1f)   CPU median %6.1f ms   "
+                "peak RSS median %6.1f MiB\n",
+                name, r.Ms, *std::min_element(t.begin(), t.end()),
+                *std::max_element(t.begin(), t.end()), r.Cpu_Ms, r.Rss_MiB);
+    return r;
 }
 
 } // namespace
@@ -114,14 +129,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    double app_ms = 0;
-    double app_rss = 0;
-    double bare_ms = 0;
-    double bare_rss = 0;
     std::printf("%d starts each, alternating, platform %s\n", runs, std::getenv("QT_QPA_PLATFORM"));
-    Print("configurator", a, app_ms, app_rss);
-    Print("bare window", b, bare_ms, bare_rss);
-    std::printf("ratio %.2f x (goal at most 1.30)   memory +%.1f MiB (goal at most +25)\n",
-                app_ms / bare_ms, app_rss - bare_rss);
+    const Medians app_m = Print("configurator", a);
+    const Medians bare_m = Print("bare window", b);
+    std::printf("ratio %.2f x (goal at most 1.30), CPU time %.2f x   memory +%.1f MiB (goal at most "
+                "+25)\n",
+                app_m.Ms / bare_m.Ms, app_m.Cpu_Ms / bare_m.Cpu_Ms, app_m.Rss_MiB - bare_m.Rss_MiB);
     return 0;
 }
