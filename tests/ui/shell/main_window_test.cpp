@@ -597,6 +597,30 @@ private slots:
         QVERIFY(w.FSoftOptions() && w.FSoftOptions()->Change_Language);
     }
 
+    void a_hidden_step_fits_its_caption_when_first_shown() {
+        // The same long caption on a shown step and on a hidden one.
+        const std::string caption = "Una didascalia molto lunga per il passo";
+        Write(app_ / "LANGUAGE" / "Italiano.lng",
+              "STR15 = " + caption + "\nSTR39 = " + caption + "\n");
+        TFTrelvaneFirmWare w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        kt::App().Language_Name = "Italiano";
+        kt::Load_Language(kt::App().Language_Dir, kt::App().Language_Name);
+        w.Change_Language();
+        QCOMPARE(w.Btn_KNX_Access->text(), QString::fromStdString(caption));
+        const auto entry = std::find_if(
+            w.Other_Model_Steps.begin(), w.Other_Model_Steps.end(),
+            [&w](const auto& step) { return step.second == w.Btn_KNX_Access; });
+        QVERIFY(entry != w.Other_Model_Steps.end());
+        QCOMPARE(entry->first->text(), QString::fromStdString(caption));
+        QVERIFY2(w.Btn_New->property("kt_wrap").toBool(), "the shown step takes two lines");
+
+        w.Btn_KNX_Access->show();
+        QCOMPARE(w.Btn_KNX_Access->property("kt_wrap"), w.Btn_New->property("kt_wrap"));
+        QCOMPARE(w.Btn_KNX_Access->font(), w.Btn_New->font());
+    }
+
     void other_models_menu_opens_the_hidden_steps() {
         Recording_Messages messages;
         Fake_Log log;
