@@ -16,17 +16,7 @@
 namespace kt {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Address_Sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Address_Sanitizer = true;
-#else
-constexpr bool Address_Sanitizer = false;
-#endif
-#else
-constexpr bool Address_Sanitizer = false;
-#endif
+using test::Address_Sanitizer;
 
 /// The address space this process uses now, in bytes (0 when unknown).
 std::size_t Address_Space_In_Use() {

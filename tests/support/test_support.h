@@ -6,6 +6,20 @@
 
 namespace kt::test {
 
+/// True in a build with AddressSanitizer, which aborts where an allocation fails
+/// and cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool Address_Sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool Address_Sanitizer = true;
+#else
+inline constexpr bool Address_Sanitizer = false;
+#endif
+#else
+inline constexpr bool Address_Sanitizer = false;
+#endif
+
 /// A fresh folder under the system's temporary folder, removed with the object.
 class Temp_Dir {
 public:

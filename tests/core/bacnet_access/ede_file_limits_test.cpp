@@ -17,19 +17,8 @@ namespace kt {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Address_Sanitizer;
 using test::Temp_Dir;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Address_Sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Address_Sanitizer = true;
-#else
-constexpr bool Address_Sanitizer = false;
-#endif
-#else
-constexpr bool Address_Sanitizer = false;
-#endif
 
 TEST(EDE_File, Fifo_Device_And_Oversized_Files_Are_Refused_At_Once) {
     Temp_Dir dir;
