@@ -12,12 +12,6 @@
 
 namespace kt::cli {
 
-inline void Load_Texts_Once() {
-    if (Texts().Size() == 0) {
-        Texts().Load_Default_Texts();
-    }
-}
-
 /// ADDRESS[:PORT] of a BACnet/IP device or a broadcast address (port 47808 by default).
 inline CLI::Validator BACnet_Address() {
     return CLI::Validator(
@@ -26,7 +20,7 @@ inline CLI::Validator BACnet_Address() {
             if (bacnet::Parse_Endpoint(text, e)) {
                 return {};
             }
-            Load_Texts_Once();
+            Ensure_Texts();
             return Txt(bacnet::Txt_Bad_Device_Address);
         },
         "", "BACnet_Address");

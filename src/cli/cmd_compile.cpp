@@ -41,9 +41,7 @@ int Run_Compile(const std::filesystem::path& project_dir, std::ostream& out, std
         << Bank2_Path(project_dir).string() << " (" << r.record_count * Access_Record_Size
         << " bytes)\n";
     if (!Bank_Type_Accepted(r.bank_type)) {
-        if (Texts().Size() == 0) {
-            Texts().Load_Default_Texts();
-        }
+        Ensure_Texts();
         err << "compile: " << Txt(Text_Banks_Error) << " (bank type " << r.bank_type
             << " is not 0, 1 or 2)\n";
         return Exit_Bank_Type;

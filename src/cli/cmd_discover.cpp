@@ -20,7 +20,7 @@ struct Options {
 };
 
 int Run_Discover(const Options& o, std::ostream& out, std::ostream& err) {
-    Load_Texts_Once();
+    Ensure_Texts();
     bacnet::Endpoint to;
     bacnet::Parse_Endpoint(o.address, to); // checked by the option
     bacnet::Client client;

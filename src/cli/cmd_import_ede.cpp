@@ -183,9 +183,7 @@ int List_EDE(const Options& o, const std::set<std::pair<int, int>>* only, std::o
 }
 
 int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
-    if (Texts().Size() == 0) {
-        Texts().Load_Default_Texts();
-    }
+    Ensure_Texts();
 
     std::optional<std::set<std::pair<int, int>>> only;
     if (o.only) {

@@ -42,7 +42,7 @@ const char* Mark(bool b) {
 }
 
 int Run_Read_Objects(const Options& o, std::ostream& out, std::ostream& err) {
-    Load_Texts_Once();
+    Ensure_Texts();
     bacnet::Endpoint device;
     bacnet::Parse_Endpoint(o.address, device); // checked by the option
     const auto instance = static_cast<std::uint32_t>(Number_Value(o.instance));

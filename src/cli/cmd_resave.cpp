@@ -21,13 +21,8 @@ struct Resave_Args {
 
 int Run_Resave(const Resave_Args& a, std::ostream& out, std::ostream& err) {
     const std::filesystem::path dir = a.project_dir;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "resave: not a configuration folder: \"" << dir.string() << "\"\n";
+    if (!Open_Configuration_Folder("resave", dir, err)) {
         return Exit_Usage;
-    }
-    if (Texts().Size() == 0) {
-        Texts().Load_Default_Texts();
     }
     std::string reason;
     const std::optional<Loaded_File> file = Find_Project_File_Kind(a.file)->load(dir, reason);

@@ -28,13 +28,8 @@ namespace kt::cli {
 namespace {
 
 int Run_Validate(const std::filesystem::path& dir, std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "validate: not a configuration folder: \"" << dir.string() << "\"\n";
+    if (!Open_Configuration_Folder("validate", dir, err)) {
         return Exit_Failure;
-    }
-    if (Texts().Size() == 0) {
-        Texts().Load_Default_Texts();
     }
 
     const std::filesystem::path par_gen_file = dir / "ParGen.xml";
@@ -76,49 +71,17 @@ std::string One_Line(std::string text) {
     return text;
 }
 
-int Run_Validate_Files(const std::filesystem::path& dir, const std::vector<std::string>& files,
+/// One report per named file (with `all` and no name: ParGen.xml and
+/// BACnet_Master_Access.xml where they exist). Without `all`: "FILE: OK" or the
+/// first message; with `all`: every fault, nothing for a file that passes.
+int Run_Validate_Files(const std::filesystem::path& dir, std::vector<std::string> files, bool all,
                        std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "validate: not a configuration folder: \"" << dir.string() << "\"\n";
+    if (!Open_Configuration_Folder("validate", dir, err)) {
         return Exit_Usage;
     }
-    if (Texts().Size() == 0) {
-        Texts().Load_Default_Texts();
-    }
-    int status = Exit_Ok;
-    for (const std::string& name : files) {
-        const Project_File_Kind* kind = Find_Project_File_Kind(name);
-        std::string reason;
-        const std::optional<Loaded_File> file = kind->load(dir, reason);
-        if (!file) {
-            out << name << ": " << One_Line(reason) << "\n";
-            status = Exit_Usage;
-            continue;
-        }
-        const std::string message = file->check();
-        if (message.empty()) {
-            out << name << ": OK\n";
-        } else {
-            out << name << ": " << One_Line(message) << "\n";
-            status = std::max<int>(status, Exit_Failure);
-        }
-    }
-    return status;
-}
-
-int Run_Validate_All(const std::filesystem::path& dir, std::vector<std::string> files,
-                     std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        err << "validate: not a configuration folder: \"" << dir.string() << "\"\n";
-        return Exit_Usage;
-    }
-    if (Texts().Size() == 0) {
-        Texts().Load_Default_Texts();
-    }
-    if (files.empty()) {
+    if (all && files.empty()) {
         // The model's own files; one that does not exist has nothing to report.
+        std::error_code ec;
         for (const char* name : {ParGen_File_Name, Access_File_Name}) {
             if (std::filesystem::exists(dir / name, ec)) {
                 files.emplace_back(name);
@@ -136,7 +99,7 @@ int Run_Validate_All(const std::filesystem::path& dir, std::vector<std::string> 
             continue;
         }
         std::vector<std::string> faults;
-        if (file->check_all) {
+        if (all && file->check_all) {
             faults = file->check_all();
         } else if (std::string first = file->check(); !first.empty()) {
             faults.push_back(std::move(first));
@@ -146,6 +109,8 @@ int Run_Validate_All(const std::filesystem::path& dir, std::vector<std::string> 
         }
         if (!faults.empty()) {
             status = std::max<int>(status, Exit_Failure);
+        } else if (!all) {
+            out << name << ": OK\n";
         }
     }
     return status;
@@ -169,13 +134,10 @@ void Define_validate(Tool& tool) {
          {Exit_Usage, "with FILEs: a file is missing or cannot be loaded completely (its line "
                       "says why); bad arguments"}},
         [project_dir, files, all](std::ostream& out, std::ostream& err) {
-            if (*all) {
-                return Run_Validate_All(*project_dir, *files, out, err);
-            }
-            if (files->empty()) {
+            if (!*all && files->empty()) {
                 return Run_Validate(*project_dir, out, err);
             }
-            return Run_Validate_Files(*project_dir, *files, out, err);
+            return Run_Validate_Files(*project_dir, *files, *all, out, err);
         });
     command.add_flag("--all", *all,
                      "print every fault, one per line (\"FILE: TABLE row N, COLUMN: message\"), "

@@ -3,6 +3,7 @@
 #include "command_list.h"
 #include "common/convert.h"
 #include "options/version_check.h"
+#include "texts/text_table.h"
 
 #include <algorithm>
 #include <new>
@@ -158,6 +159,12 @@ CLI::Validator Number_In_Range(int low, int high) {
 
 int Number_Value(const std::string& text) {
     return Try_Str_To_Int(text).value_or(0);
+}
+
+void Ensure_Texts() {
+    if (Texts().Size() == 0) {
+        Texts().Load_Default_Texts();
+    }
 }
 
 } // namespace kt::cli

@@ -95,4 +95,8 @@ int Number_Value(const std::string& text);
 inline constexpr const char* File_Type = "FILE";
 inline constexpr const char* Dir_Type = "DIR";
 
+/// Fills the text table with the built-in texts when it is still empty, so that
+/// messages read as the windows show them.
+void Ensure_Texts();
+
 } // namespace kt::cli

@@ -136,10 +136,4 @@ int Write_Description_File(const std::filesystem::path& path, const Encoded_Text
     return Exit_Ok;
 }
 
-void Ensure_Texts() {
-    if (Texts().Size() == 0) {
-        Texts().Load_Default_Texts();
-    }
-}
-
 } // namespace kt::cli

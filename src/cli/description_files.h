@@ -42,7 +42,4 @@ std::optional<Maker_Values> Maker_For_Run(const std::string& maker_file, const c
 int Write_Description_File(const std::filesystem::path& path, const Encoded_Text& file,
                            const char* command, std::ostream& out, std::ostream& err);
 
-/// Fills the text table with the built-in texts when it is still empty.
-void Ensure_Texts();
-
 } // namespace kt::cli

@@ -1,5 +1,7 @@
 #include "project_files.h"
 
+#include "command.h"
+
 #include "bacnet_access/access_tables.h"
 #include "bacnet_access/validation.h"
 #include "comm_settings/par_gen.h"
@@ -9,8 +11,20 @@
 #include "texts/text_table.h"
 
 #include <memory>
+#include <ostream>
 
 namespace kt::cli {
+
+bool Open_Configuration_Folder(const char* command, const std::filesystem::path& dir,
+                               std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        err << command << ": not a configuration folder: \"" << dir.string() << "\"\n";
+        return false;
+    }
+    Ensure_Texts();
+    return true;
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ struct Project_File_Kind {
     std::function<std::optional<Loaded_File>(const std::filesystem::path& dir, std::string& reason)>
         load;
 };
+
+/// The start of a command over a configuration folder: false (after
+/// "COMMAND: not a configuration folder: "DIR"" on `err`) when `dir` is not a
+/// folder; otherwise the built-in texts are loaded when no table is, so that
+/// messages read as the windows show them.
+bool Open_Configuration_Folder(const char* command, const std::filesystem::path& dir,
+                               std::ostream& err);
 
 /// Every project file kind: ParGen.xml, BACnet_Master_Access.xml, then the
 /// family's table files.
