@@ -3,6 +3,7 @@
 #include "common/convert.h"
 #include "common/text.h"
 
+#include <new>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -20,9 +21,27 @@ constexpr std::string_view Pilcrow = "\xC2\xB6"; // U+00B6 in UTF-8
 constexpr std::string_view Comment_Mark = "/#/";
 const std::string Empty_Text;
 
-std::vector<std::string> Builtin_Lines() {
+std::string Builtin_Text() {
     const std::string_view bytes(reinterpret_cast<const char*>(Builtin_Lng), sizeof(Builtin_Lng));
-    return Split_Lines(Decode_Text(bytes));
+    return Decode_Text(bytes);
+}
+
+/// Calls `each` with every line of `text`; CR LF, LF and CR each end a line, as
+/// in Split_Lines, but no line is copied.
+template <typename Each> void For_Each_Line(std::string_view text, Each&& each) {
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && text[end] != '\n' && text[end] != '\r') {
+            ++end;
+        }
+        each(text.substr(start, end - start));
+        if (end == n) {
+            return;
+        }
+        start = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
+    }
 }
 
 /// A language name that names a file inside the language folder: no folder
@@ -43,7 +62,7 @@ void Text_Table::Load_Default_Texts() {
     static const std::vector<std::string> builtin = [] {
         Text_Table table;
         table.texts_.assign(Text_Count, " ");
-        table.Apply_Lang_Lines(Builtin_Lines());
+        table.Apply_Lang_Text(Builtin_Text());
         return std::move(table.texts_);
     }();
     texts_ = builtin;
@@ -54,45 +73,46 @@ void Text_Table::Load_Default_Texts() {
 namespace {
 
 /// The index and text of a language-file line; nothing when the line is ignored.
-std::optional<std::pair<int, std::string>> Parse_Lang_Line(std::string_view line) {
-    const std::string s = Trim(line);
-    if (s.compare(0, 3, "STR") != 0) {
+/// The text is a view into `line`.
+std::optional<std::pair<int, std::string_view>> Parse_Lang_Line(std::string_view line) {
+    const std::string_view s = Trim_View(line);
+    if (s.substr(0, 3) != "STR") {
         return std::nullopt;
     }
     // The index lies between "STR" and the character just before the first
     // "=": "STR18 = x" gives "18", and "STR12=x" gives "1".
     const std::size_t eq = s.find('=');
     std::string_view index_text;
-    if (eq != std::string::npos && eq > 3) {
+    if (eq != std::string_view::npos && eq > 3) {
         std::size_t end = eq - 1; // first byte of the character before "="
         while (end > 3 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) {
             --end;
         }
         if (end > 3) {
-            index_text = std::string_view(s).substr(3, end - 3);
+            index_text = s.substr(3, end - 3);
         }
     }
     const auto index = Try_Str_To_Int(Trim_View(index_text));
     if (!index || *index < 0 || *index >= Text_Count) {
         return std::nullopt;
     }
-    std::string t = Trim(std::string_view(s).substr(eq + 1));
+    std::string_view t = Trim_View(s.substr(eq + 1));
     if (t.empty()) {
         return std::nullopt;
     }
-    if (const std::size_t c = t.find(Comment_Mark); c != std::string::npos) {
-        t = Trim(std::string_view(t).substr(0, c));
+    if (const std::size_t c = t.find(Comment_Mark); c != std::string_view::npos) {
+        t = Trim_View(t.substr(0, c));
         if (t.empty()) {
             return std::nullopt;
         }
     }
-    if (t.compare(0, Pilcrow.size(), Pilcrow) == 0) {
-        t.erase(0, Pilcrow.size());
+    if (t.substr(0, Pilcrow.size()) == Pilcrow) {
+        t.remove_prefix(Pilcrow.size());
     }
-    if (const std::size_t p = t.find(Pilcrow); p != std::string::npos) {
-        t.erase(p);
+    if (const std::size_t p = t.find(Pilcrow); p != std::string_view::npos) {
+        t = t.substr(0, p);
     }
-    return std::make_pair(*index, std::move(t));
+    return std::make_pair(*index, t);
 }
 
 } // namespace
@@ -105,8 +125,12 @@ bool Text_Table::Apply_Lang_Line(std::string_view line) {
     if (static_cast<int>(texts_.size()) < Text_Count) {
         texts_.resize(Text_Count, " ");
     }
-    texts_[static_cast<std::size_t>(entry->first)] = std::move(entry->second);
+    texts_[static_cast<std::size_t>(entry->first)].assign(entry->second);
     return true;
+}
+
+void Text_Table::Apply_Lang_Text(std::string_view text) {
+    For_Each_Line(text, [this](std::string_view line) { Apply_Lang_Line(line); });
 }
 
 void Text_Table::Apply_Lang_Lines(const std::vector<std::string>& lines) {
@@ -116,11 +140,18 @@ void Text_Table::Apply_Lang_Lines(const std::vector<std::string>& lines) {
 }
 
 bool Text_Table::Load_Lang_File(const std::filesystem::path& path, std::string* error) {
-    const auto lines = Read_Text_Lines(path, Read_Kind::Language, error);
-    if (!lines) {
+    const auto bytes = Read_File_Bytes(path, Read_Kind::Language, error);
+    if (!bytes) {
         return false;
     }
-    Apply_Lang_Lines(*lines);
+    try {
+        Apply_Lang_Text(Decode_Text(*bytes));
+    } catch (const std::bad_alloc&) {
+        if (error) {
+            *error = Out_Of_Memory_Message(path);
+        }
+        return false;
+    }
     return true;
 }
 
@@ -164,11 +195,11 @@ const std::string& Text_Table::Text(int index) const {
 const std::vector<int>& Builtin_Text_Indexes() {
     static const std::vector<int> indexes = [] {
         std::vector<bool> used(Text_Count, false);
-        for (const std::string& line : Builtin_Lines()) {
+        For_Each_Line(Builtin_Text(), [&used](std::string_view line) {
             if (const auto entry = Parse_Lang_Line(line)) {
                 used[static_cast<std::size_t>(entry->first)] = true;
             }
-        }
+        });
         std::vector<int> list;
         for (int i = 0; i < Text_Count; ++i) {
             if (used[static_cast<std::size_t>(i)]) {

@@ -24,6 +24,8 @@ public:
     bool Load_Lang_File(const std::filesystem::path& path, std::string* error = nullptr);
     /// Applies the lines of a language file that is already decoded to UTF-8.
     void Apply_Lang_Lines(const std::vector<std::string>& lines);
+    /// Applies the lines of a whole language file that is already decoded to UTF-8.
+    void Apply_Lang_Text(std::string_view text);
     /// Applies one line; false when the line is ignored.
     bool Apply_Lang_Line(std::string_view line);
     /// Built-in texts, then `<language_dir>/<language_name>.lng` when it exists;
