@@ -1,6 +1,8 @@
 // Draws the main window's pictures (the step icons and the device picture) once,
 // at build time, and writes their pixels as C++ arrays with the Qt version and
-// the font family they were drawn with (src/ui/shell/built_pictures.h):
+// the font family they were drawn with (src/ui/shell/built_pictures.h). Each is
+// written twice: as drawn, at twice the density, and as Qt shows that drawing
+// on a screen of ordinary density, so such a screen needs no scaling at start:
 //     kt30418-pictures OUT_FILE
 // Run on the offscreen platform by the build.
 
@@ -8,7 +10,9 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QSaveFile>
 
 #include <cstdio>
@@ -19,8 +23,21 @@ namespace {
 struct Entry {
     int Kind; // a Step_Icon, or -1 for the device picture
     int Size;
+    int Density;
     QImage Image;
 };
+
+/// What a label of the picture's size paints on a screen of ordinary density:
+/// drawn over transparent pixels, these are the pixels it shows.
+QImage Shown_By_Label(const QPixmap& picture, int width, int height) {
+    QLabel label;
+    label.setPixmap(picture);
+    label.resize(width, height);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
 
 void Append_Bytes(std::string& out, const QImage& image) {
     static const char* const hex = "0123456789abcdef";
@@ -57,13 +74,17 @@ int main(int argc, char** argv) {
                  {Step_Icon::Communication, 22}, {Step_Icon::Access, 22},
                  {Step_Icon::Update, 22},        {Step_Icon::Other, 22}};
     for (const auto& icon : icons) {
-        entries.push_back({static_cast<int>(icon.Which), icon.Size,
-                           kt::ui::Draw_Step_Picture(icon.Which, icon.Size).toImage()});
+        const QPixmap drawn = kt::ui::Draw_Step_Picture(icon.Which, icon.Size);
+        const int kind = static_cast<int>(icon.Which);
+        entries.push_back({kind, icon.Size, 2, drawn.toImage()});
+        entries.push_back({kind, icon.Size, 1,
+                           QIcon(drawn).pixmap(QSize(icon.Size, icon.Size), 1.0).toImage()});
     }
-    entries.push_back({-1, 0,
-                       kt::ui::Draw_Device_Picture(kt::ui::Device_Picture_Width,
-                                                   kt::ui::Device_Picture_Height)
-                           .toImage()});
+    const int w = kt::ui::Device_Picture_Width;
+    const int h = kt::ui::Device_Picture_Height;
+    const QPixmap device = kt::ui::Draw_Device_Picture(w, h);
+    entries.push_back({-1, 0, 2, device.toImage()});
+    entries.push_back({-1, 0, 1, Shown_By_Label(device, w, h)});
 
     std::string out = "// Written by kt30418-pictures at build time: do not edit.\n\n";
     out += "constexpr char Built_Qt_Version[] = \"" + std::string(qVersion()) + "\";\n";
@@ -84,6 +105,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         out += "    {" + std::to_string(e.Kind) + ", " + std::to_string(e.Size) + ", " +
+               std::to_string(e.Density) + ", " +
                std::to_string(e.Image.width()) + ", " + std::to_string(e.Image.height()) + ", " +
                std::to_string(e.Image.bytesPerLine()) + ", Built_Bits_" + std::to_string(i) +
                "},\n";

@@ -288,11 +288,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
     I_Device = new QLabel(this);
     I_Device->setObjectName(QStringLiteral("I_Device"));
     I_Device->setGeometry(488, 72, Device_Picture_Width, Device_Picture_Height);
-    if (std::optional<QPixmap> built = Built_Device_Picture()) {
-        I_Device->setPixmap(*built);
-    } else {
-        I_Device->setPixmap(Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height));
-    }
+    Show_Device_Picture();
 
     // Step 4 sits right under step 3 in this model.
     Btn_CreateBin->move(80, 244);
@@ -306,14 +302,31 @@ void TFTrelvaneFirmWare::Build_Controls() {
     Build_Other_Models_Menu();
 }
 
+void TFTrelvaneFirmWare::Show_Device_Picture() {
+    // The picture as built for this screen's density; drawn when none was built.
+    if (std::optional<QPixmap> built = Built_Device_Picture(devicePixelRatio())) {
+        I_Device->setPixmap(*built);
+    } else if (I_Device->pixmap().isNull()) {
+        I_Device->setPixmap(Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height));
+    }
+}
+
+bool TFTrelvaneFirmWare::event(QEvent* event) {
+    // Moved to a screen of another density: the device picture built for it.
+    if (event->type() == QEvent::ScreenChangeInternal && I_Device != nullptr) {
+        Show_Device_Picture();
+    }
+    return QWidget::event(event);
+}
+
 QIcon TFTrelvaneFirmWare::Step_Icon_For(Step_Icon which, int size) {
     for (const Shown_Icon& shown : icons_) {
         if (shown.Which == which && shown.Size == size) {
             return shown.Icon;
         }
     }
-    const std::optional<QPixmap> built = Built_Step_Picture(which, size);
-    icons_.push_back({which, size, built ? QIcon(*built) : Make_Step_Icon(which, size)});
+    std::optional<QIcon> built = Built_Step_Icon(which, size);
+    icons_.push_back({which, size, built ? std::move(*built) : Make_Step_Icon(which, size)});
     return icons_.back().Icon;
 }
 

@@ -100,7 +100,7 @@ public:
     QPushButton* Btn_CreateBin;
     QLabel* L_Norlek;
     /// A picture of the converter beside the steps.
-    QLabel* I_Device;
+    QLabel* I_Device = nullptr;
     QFrame* Shape1;
 
     // Steps of the other models of the family (hidden in this model).
@@ -139,6 +139,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -151,6 +152,8 @@ private:
     void Not_Available(const QString& what);
     /// The icon of a step button; buttons with the same picture share one.
     QIcon Step_Icon_For(Step_Icon which, int size);
+    /// The device picture for the density of the window's screen.
+    void Show_Device_Picture();
 
     struct Shown_Icon {
         Step_Icon Which;

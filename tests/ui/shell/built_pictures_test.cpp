@@ -1,5 +1,7 @@
 // The main window's pictures drawn at build time are the program's drawing, pixel
-// for pixel, and the main window shows them.
+// for pixel, and the main window shows them as Qt shows the drawing: on a screen
+// of ordinary density the pixels built for it are the ones Qt makes of the
+// drawing there.
 
 #include "shell/built_pictures.h"
 #include "shell/main_window.h"
@@ -13,6 +15,19 @@
 using namespace kt::ui;
 
 namespace {
+
+/// The pixels a label of the device picture's size paints of `picture` at the
+/// density of the test's screen, over transparent pixels.
+QImage Shown_By_Label(const QPixmap& picture) {
+    QLabel label;
+    label.setPixmap(picture);
+    label.resize(Device_Picture_Width, Device_Picture_Height);
+    QImage image(label.size() * label.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(label.devicePixelRatio());
+    image.fill(Qt::transparent);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
 
 struct Icon_Case {
     const char* Name;
@@ -59,8 +74,8 @@ private slots:
         QVERIFY(dir.isValid());
         qputenv("KT30418_APP_DIR", dir.path().toLocal8Bit());
         TFTrelvaneFirmWare w;
-        QVERIFY(w.I_Device->pixmap().toImage() ==
-                Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height).toImage());
+        const QPixmap device = Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height);
+        QVERIFY(Shown_By_Label(w.I_Device->pixmap()) == Shown_By_Label(device));
         const struct {
             QPushButton* Button;
             Step_Icon Which;
@@ -71,11 +86,30 @@ private slots:
                        {w.Btn_KNX_Access, Step_Icon::Other, 22},
                        {w.Btn_DMX_Default, Step_Icon::Other, 22}};
         for (const auto& b : buttons) {
-            const QPixmap drawn = Draw_Step_Picture(b.Which, b.Size);
-            const QPixmap shown =
-                b.Button->icon().pixmap(QSize(b.Size, b.Size), drawn.devicePixelRatio());
-            QVERIFY2(shown.toImage() == drawn.toImage(), qPrintable(b.Button->objectName()));
+            const QIcon drawn(Draw_Step_Picture(b.Which, b.Size));
+            const QSize size(b.Size, b.Size);
+            // At both densities, and disabled as well as enabled.
+            for (const qreal density : {1.0, 2.0}) {
+                for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                    const QImage shown = b.Button->icon().pixmap(size, density, mode).toImage();
+                    QVERIFY2(shown == drawn.pixmap(size, density, mode).toImage(),
+                             qPrintable(QStringLiteral("%1 at density %2, mode %3")
+                                            .arg(b.Button->objectName())
+                                            .arg(density)
+                                            .arg(mode)));
+                }
+            }
         }
+    }
+
+    void the_device_picture_follows_the_density() {
+        const std::optional<QPixmap> ordinary = Built_Device_Picture(1.0);
+        const std::optional<QPixmap> dense = Built_Device_Picture(2.0);
+        QVERIFY(ordinary && dense);
+        QCOMPARE(ordinary->devicePixelRatio(), 1.0);
+        QCOMPARE(ordinary->size(), QSize(Device_Picture_Width, Device_Picture_Height));
+        QCOMPARE(dense->devicePixelRatio(), 2.0);
+        QCOMPARE(dense->size(), QSize(Device_Picture_Width, Device_Picture_Height) * 2);
     }
 };
 
