@@ -19,6 +19,10 @@ namespace kt {
 bool Write_File_Atomic(const std::filesystem::path& path, std::string_view data,
                        std::string* error = nullptr);
 
+/// True when `path` is a regular file that holds exactly `data`: a save that
+/// would write the same bytes again can leave it as it is.
+bool File_Holds(const std::filesystem::path& path, std::string_view data);
+
 /// One file of a group written together.
 struct File_Content {
     std::filesystem::path path;

@@ -1,5 +1,6 @@
 #include "shell/app_state.h"
 
+#include "common/atomic_file.h"
 #include "common/keep_aside.h"
 #include "common/text.h"
 #include "common/xml.h"
@@ -239,9 +240,13 @@ bool Save_Setting(App_State& st, std::string* message) {
         }
         st.Settings_Keep_Aside = false;
     }
-    pugi::xml_document doc;
-    Build_Settings(st, doc);
-    return Save_Xml_File(doc, file, message);
+    const std::string xml = Settings_Xml(st);
+    // Most runs end with the settings they started with: the file is then left
+    // as it is, without a write and a flush to disk at every close.
+    if (File_Holds(file, xml)) {
+        return true;
+    }
+    return Write_File_Atomic(file, xml, message);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using kt::test::Read_File;
@@ -201,6 +202,32 @@ TEST_F(Settings_Test, SaveWritesExactlyTheTableAndReadsBack) {
     kt::Set_Folders(again, tmp.path());
     kt::Read_Settings(again);
     EXPECT_EQ(again.Project_Name, "Plant & <Co>");
+}
+
+TEST_F(Settings_Test, UnchangedSettingsAreNotWrittenAgain) {
+    const fs::path file = kt::Settings_File(st);
+    const auto inode = [&file] {
+        struct stat sb {};
+        return ::stat(file.c_str(), &sb) == 0 ? sb.st_ino : ino_t{0};
+    };
+    ASSERT_TRUE(kt::Save_Setting(st));
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+
+    // The same settings: the file stays the one written first.
+    ASSERT_TRUE(kt::Save_Setting(st));
+    EXPECT_EQ(inode(), first);
+
+    // A change, and a file that differs by one byte, are written.
+    st.Last_IP_Address = "10.9.8.7";
+    ASSERT_TRUE(kt::Save_Setting(st));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(Read_File(file), kt::Settings_Xml(st));
+    std::string edited = kt::Settings_Xml(st);
+    edited.back() = ' ';
+    Write_File(file, edited);
+    ASSERT_TRUE(kt::Save_Setting(st));
+    EXPECT_EQ(Read_File(file), kt::Settings_Xml(st));
 }
 
 TEST_F(Settings_Test, EmptyValuesRoundTrip) {
