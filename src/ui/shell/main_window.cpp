@@ -18,6 +18,7 @@
 #include "projects/new_project.h"
 #include "projects/open_conf.h"
 #include "built_pictures.h"
+#include "main_window_look.h"
 #include "step_icons.h"
 #include "window_list.h"
 #include "texts/extra_texts.h"
@@ -46,38 +47,18 @@ QFont Verdana(int pixel_size, bool bold = false) {
     return Verdana_Font(pixel_size, bold);
 }
 
-const char* const Step_Button_Style = R"(
-QPushButton[kt_step="true"] {
-    color: #33414f;
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #ebe8da);
-    border: 1px solid #b8b2a0;
-    border-radius: 5px;
-    padding: 0px 10px;
-    text-align: left;
+// The colours of the main window's texts.
+const QColor Text_Grey(0x5c, 0x5c, 0x5c);
+const QColor Code_Grey(0x8c, 0x8c, 0x8c);
+const QColor Description_Grey(0x4a, 0x4a, 0x4a);
+const QColor Name_Blue(0x2f, 0x3d, 0x4c);
+const QColor Link_Blue(0x29, 0x70, 0xb0);
+
+void Set_Text_Color(QWidget* w, const QColor& color) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
 }
-QPushButton[kt_step="true"]:hover {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #f3f0e2);
-    border: 1px solid #5f8fbf;
-}
-QPushButton[kt_step="true"]:pressed { background: #e2ddca; }
-QPushButton[kt_step="true"]:focus { border: 1px solid #5f8fbf; }
-QPushButton[kt_picture="true"] {
-    background: transparent;
-    border: 1px solid transparent;
-    border-radius: 8px;
-}
-QPushButton[kt_picture="true"]:hover {
-    background: rgba(255, 255, 255, 170);
-    border: 1px solid #c9c3ae;
-}
-QPushButton[kt_picture="true"]:pressed { background: #e2ddca; }
-QLabel[kt_main="true"] { color: #5c5c5c; }
-QLabel#L_SW_Code[kt_main="true"] { color: #8c8c8c; }
-QLabel#L_SW_Desc[kt_main="true"] { color: #4a4a4a; }
-QLabel#L_Name_Conf_L2[kt_main="true"] { color: #2f3d4c; }
-QLabel#L_Norlek[kt_main="true"] { color: #2970b0; }
-QLabel#L_Norlek[kt_main="true"]:hover { text-decoration: underline; }
-)";
 
 } // namespace
 
@@ -159,15 +140,11 @@ void TFTrelvaneFirmWare::Build_Controls() {
     pal.setColor(QPalette::WindowText, Label_Grey);
     setPalette(pal);
     setAutoFillBackground(true);
-    setStyleSheet(QString::fromUtf8(Step_Button_Style));
 
     auto label = [this](const char* name, int x, int y, const QFont& font) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
-        // The style sheet reaches every window this one owns (the dialogs are
-        // its children): its label rules hold only for labels marked as the
-        // main window's own.
-        l->setProperty("kt_main", true);
+        Set_Text_Color(l, Text_Grey);
         l->setFont(font);
         l->move(x, y);
         return l;
@@ -175,11 +152,10 @@ void TFTrelvaneFirmWare::Build_Controls() {
 
     L_SW_Code = label("L_SW_Code", 16, 8, Verdana(32, true));
     L_SW_Code->resize(154, 38);
-    QPalette code_pal = L_SW_Code->palette();
-    code_pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
-    L_SW_Code->setPalette(code_pal);
+    Set_Text_Color(L_SW_Code, Code_Grey);
     L_SW_Desc = label("L_SW_Desc", 16, 42, Verdana(11, true));
     L_SW_Desc->resize(278, 13);
+    Set_Text_Color(L_SW_Desc, Description_Grey);
 
     LL_Update = label("LL_Update", 208, 19, Verdana(11, true));
     LL_Update->resize(294, 17);
@@ -192,7 +168,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
     auto picture_button = [this](const char* name, int x, Step_Icon icon) {
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setProperty("kt_picture", true);
+        Main_Window_Look::Apply(b, Main_Window_Look::Kind::Picture);
         b->setGeometry(x, 8, 50, 50);
         b->setIcon(Step_Icon_For(icon, 34));
         b->setIconSize(QSize(34, 34));
@@ -208,8 +184,9 @@ void TFTrelvaneFirmWare::Build_Controls() {
     Shape2 = new QFrame(this);
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(80, 70, 348, 36);
-    Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid #c0c0c0; "
-                                         "background: transparent; }"));
+    Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape2->setLineWidth(1);
+    Set_Text_Color(Shape2, QColor(0xc0, 0xc0, 0xc0));
 
     L_Begin = label("L_Begin", 16, 84, Verdana(11, true));
     L_Name_Conf = label("L_Name_Conf", 87, 75, Verdana(11));
@@ -217,6 +194,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
     for (QLabel* l : {L_Name_Conf, L_Name_Conf_L2}) {
         l->resize(336, 14);
     }
+    Set_Text_Color(L_Name_Conf_L2, Name_Blue);
 
     const int step_tops[8] = {128, 172, 216, 260, 304, 348, 392, 436};
     for (int i = 0; i < 8; ++i) {
@@ -229,7 +207,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
         // A caption longer than one line of the button takes two.
         auto* b = new Wrapping_Button(this);
         b->setObjectName(QString::fromLatin1(name));
-        b->setProperty("kt_step", true);
+        Main_Window_Look::Apply(b, Main_Window_Look::Kind::Step);
         b->setGeometry(x, y, 170, 36);
         b->setFont(Verdana(11, true));
         b->setIcon(Step_Icon_For(icon, 22));
@@ -279,9 +257,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
     L_Norlek->setText(Site_Address());
     L_Norlek->adjustSize();
     L_Norlek->move(694 - 12 - L_Norlek->width(), L_Step[3]->y());
-    QPalette link_pal = L_Norlek->palette();
-    link_pal.setColor(QPalette::WindowText, QColor(41, 112, 176));
-    L_Norlek->setPalette(link_pal);
+    Set_Text_Color(L_Norlek, Link_Blue);
     L_Norlek->setCursor(Qt::PointingHandCursor);
     L_Norlek->installEventFilter(this);
 
@@ -295,7 +271,11 @@ void TFTrelvaneFirmWare::Build_Controls() {
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: #c0c0c0; border: none; }"));
+    Shape1->setFrameStyle(QFrame::NoFrame);
+    QPalette line_pal = Shape1->palette();
+    line_pal.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    Shape1->setPalette(line_pal);
+    Shape1->setAutoFillBackground(true);
     Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
     setFixedSize(694, Btn_CreateBin->y() + 152);
 
@@ -720,6 +700,13 @@ void TFTrelvaneFirmWare::closeEvent(QCloseEvent* event) {
 }
 
 bool TFTrelvaneFirmWare::eventFilter(QObject* watched, QEvent* event) {
+    // The address underlines itself under the pointer, as a link does.
+    if (watched == L_Norlek &&
+        (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        QFont f = L_Norlek->font();
+        f.setUnderline(event->type() == QEvent::Enter);
+        L_Norlek->setFont(f);
+    }
     if (watched == L_Norlek && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         L_NorlekClick();

@@ -902,6 +902,14 @@ private slots:
 
     void links_open_the_makers_pages() {
         TFTrelvaneFirmWare w;
+        // The address underlines itself while the pointer is over it.
+        QVERIFY(!w.L_Norlek->font().underline());
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(w.L_Norlek, &enter);
+        QVERIFY(w.L_Norlek->font().underline());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w.L_Norlek, &leave);
+        QVERIFY(!w.L_Norlek->font().underline());
         QTest::mouseClick(w.L_Norlek, Qt::LeftButton);
         w.LL_UpdateLinkClick(QStringLiteral("http://127.0.0.1/Home/download/download.asp#DV30418"));
         QCOMPARE(links_.size(), std::size_t(2));
