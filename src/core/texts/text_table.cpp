@@ -3,6 +3,8 @@
 #include "common/convert.h"
 #include "common/text.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -29,13 +31,24 @@ std::string Builtin_Text() {
 /// Calls `each` with every line of `text`; CR LF, LF and CR each end a line, as
 /// in Split_Lines, but no line is copied.
 template <typename Each> void For_Each_Line(std::string_view text, Each&& each) {
-    std::size_t start = 0;
     const std::size_t n = text.size();
+    // The next LF and the next CR at or after `from`; each is searched for again
+    // only once the lines have passed it, so every byte is scanned once.
+    const auto next = [&text, n](char c, std::size_t from) {
+        const void* at = std::memchr(text.data() + from, c, n - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : n;
+    };
+    std::size_t start = 0;
+    std::size_t lf = next('\n', 0);
+    std::size_t cr = next('\r', 0);
     while (start < n) {
-        std::size_t end = start;
-        while (end < n && text[end] != '\n' && text[end] != '\r') {
-            ++end;
+        if (lf < start) {
+            lf = next('\n', start);
         }
+        if (cr < start) {
+            cr = next('\r', start);
+        }
+        const std::size_t end = std::min(lf, cr);
         each(text.substr(start, end - start));
         if (end == n) {
             return;

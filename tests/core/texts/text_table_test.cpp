@@ -1,5 +1,7 @@
 #include "texts/text_table.h"
 
+#include "common/text.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,29 @@ TEST(Lang_File, EncodingsAndLineEndsAllApply) {
         EXPECT_EQ(t.Text(306), " - ") << f;
         EXPECT_EQ(t.Text(5), "\xC3\x89tape cinq") << f;
         EXPECT_EQ(t.Text(0), "Begin") << f;
+    }
+}
+
+TEST(Lang_File, AWholeTextSplitsIntoTheLinesOfItsLineEnds) {
+    // Mixed and doubled line ends, lone CRs before a distant LF, blank lines and a
+    // missing last line end: applying the whole text equals applying its lines.
+    const std::string cases[] = {
+        "STR1 = a\r\nSTR2 = b\nSTR3 = c\rSTR4 = d",
+        "STR1 = a\r\rSTR2 = b\n\nSTR3 = c\r\n\r\nSTR4 = d\r\n",
+        "STR1 = a\rSTR2 = b\rSTR3 = c\rSTR4 = d\n",
+        "\n\r\r\nSTR1 = a=b\r\n\nSTR2 = \xC2\xB6 x \xC2\xB6\r",
+        "STR1 = only line",
+        "",
+    };
+    for (const std::string& text : cases) {
+        Text_Table whole = Defaults();
+        whole.Apply_Lang_Text(text);
+        Text_Table by_lines = Defaults();
+        by_lines.Apply_Lang_Lines(kt::Split_Lines(text));
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(whole.Text(i), by_lines.Text(i)) << "text " << testing::PrintToString(text)
+                                                       << ", entry " << i;
+        }
     }
 }
 
