@@ -80,15 +80,6 @@ void Main_Window_Look::polish(QWidget* widget) {
     }
 }
 
-void Main_Window_Look::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                     QPainter* painter, const QWidget* widget) const {
-    // The frame shows the focus; no dotted rectangle inside it.
-    if (element == PE_FrameFocusRect && (Is_Step(widget) || Is_Picture(widget))) {
-        return;
-    }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
 void Main_Window_Look::drawControl(ControlElement element, const QStyleOption* option,
                                    QPainter* painter, const QWidget* widget) const {
     const bool step = Is_Step(widget);
@@ -98,13 +89,19 @@ void Main_Window_Look::drawControl(ControlElement element, const QStyleOption* o
         return;
     }
     if (element == CE_PushButton) {
-        // Frame, then icon and caption within this look's margins; the frame
-        // itself shows the focus.
+        // Frame, icon and caption within this look's margins, then the focus
+        // mark of the application's style over them.
         drawControl(CE_PushButtonBevel, option, painter, widget);
         if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
             QStyleOptionButton label = *button;
             label.rect = subElementRect(SE_PushButtonContents, option, widget);
             drawControl(CE_PushButtonLabel, &label, painter, widget);
+            if (button->state & State_HasFocus) {
+                QStyleOptionFocusRect focus;
+                focus.QStyleOption::operator=(*button);
+                focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
+                drawPrimitive(PE_FrameFocusRect, &focus, painter, widget);
+            }
         }
         return;
     }
@@ -123,7 +120,8 @@ void Main_Window_Look::drawControl(ControlElement element, const QStyleOption* o
         } else if (pressed || hover) {
             const QBrush fill = pressed ? QBrush(QColor(0xe2, 0xdd, 0xca))
                                         : QBrush(QColor(255, 255, 255, 170));
-            Draw_Panel(painter, r, 8, fill, hover ? QColor(0xc9, 0xc3, 0xae) : QColor());
+            Draw_Panel(painter, r, 8, fill,
+                       hover ? QColor(0xc9, 0xc3, 0xae) : QColor(Qt::transparent));
         }
         return;
     }
@@ -151,7 +149,8 @@ void Main_Window_Look::drawControl(ControlElement element, const QStyleOption* o
 
 QRect Main_Window_Look::subElementRect(SubElement element, const QStyleOption* option,
                                        const QWidget* widget) const {
-    if (element == SE_PushButtonContents) {
+    // Inside the frame and, for a step, its padding; the focus mark covers the same.
+    if (element == SE_PushButtonContents || element == SE_PushButtonFocusRect) {
         if (Is_Step(widget)) {
             return option->rect.adjusted(1 + Step_Padding, 1, -1 - Step_Padding, -1);
         }
