@@ -253,4 +253,13 @@ bool File_Holds(const std::filesystem::path& path, std::string_view data) {
     return same;
 }
 
+bool Write_File_Atomic_If_Changed(const std::filesystem::path& path, std::string_view data,
+                                  std::string* error) {
+    if (File_Holds(path, data)) {
+        Remove_Stale_Temporaries(path.parent_path().empty() ? "." : path.parent_path());
+        return true;
+    }
+    return Write_File_Atomic(path, data, error);
+}
+
 } // namespace kt

@@ -19,9 +19,14 @@ namespace kt {
 bool Write_File_Atomic(const std::filesystem::path& path, std::string_view data,
                        std::string* error = nullptr);
 
-/// True when `path` is a regular file that holds exactly `data`: a save that
-/// would write the same bytes again can leave it as it is.
+/// True when `path` is a regular file that holds exactly `data`.
 bool File_Holds(const std::filesystem::path& path, std::string_view data);
+
+/// Write_File_Atomic, except that a file already holding exactly `data` is left
+/// as it is (no write, no flush to disk). Either way the save removes the
+/// leftovers of interrupted saves from the folder, as every save does.
+bool Write_File_Atomic_If_Changed(const std::filesystem::path& path, std::string_view data,
+                                  std::string* error = nullptr);
 
 /// One file of a group written together.
 struct File_Content {

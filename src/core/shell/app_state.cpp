@@ -240,13 +240,9 @@ bool Save_Setting(App_State& st, std::string* message) {
         }
         st.Settings_Keep_Aside = false;
     }
-    const std::string xml = Settings_Xml(st);
     // Most runs end with the settings they started with: the file is then left
     // as it is, without a write and a flush to disk at every close.
-    if (File_Holds(file, xml)) {
-        return true;
-    }
-    return Write_File_Atomic(file, xml, message);
+    return Write_File_Atomic_If_Changed(file, Settings_Xml(st), message);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using kt::test::Read_File;
@@ -214,9 +216,19 @@ TEST_F(Settings_Test, UnchangedSettingsAreNotWrittenAgain) {
     const ino_t first = inode();
     ASSERT_NE(first, ino_t{0});
 
-    // The same settings: the file stays the one written first.
+    // The same settings: the file stays the one written first, and the save
+    // still removes what an interrupted save of an ended process left.
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path leftover = tmp / (".Trelvan.xml." + std::to_string(ended) + ".12345.0.tmp");
+    Write_File(leftover, "<Conf_");
     ASSERT_TRUE(kt::Save_Setting(st));
     EXPECT_EQ(inode(), first);
+    EXPECT_FALSE(fs::exists(leftover));
 
     // A change, and a file that differs by one byte, are written.
     st.Last_IP_Address = "10.9.8.7";
