@@ -234,25 +234,7 @@ std::string Decode_Text(std::string_view bytes) {
 
 std::vector<std::string> Split_Lines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
-                ++i;
-            }
-            ++i;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < n) {
-        lines.emplace_back(text.substr(start));
-    }
+    For_Each_Line(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -3,6 +3,8 @@
 
 #include "common/read_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -48,8 +50,36 @@ std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian);
 /// replaced by U+FFFD.
 std::string Sanitize_Utf8(std::string_view bytes);
 
-/// Splits a text into lines: CR LF, LF and CR each end a line. A final line
-/// terminator does not add an empty line.
+/// Calls `each` with every line of `text` as a view into it: CR LF, LF and CR
+/// each end a line, and a final line terminator does not add an empty line.
+template <typename Each> void For_Each_Line(std::string_view text, Each&& each) {
+    const std::size_t n = text.size();
+    // The next LF and the next CR at or after `from`; each is searched for again
+    // only once the lines have passed it, so every byte is scanned once.
+    const auto next = [&text, n](char c, std::size_t from) {
+        const void* at = std::memchr(text.data() + from, c, n - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : n;
+    };
+    std::size_t start = 0;
+    std::size_t lf = next('\n', 0);
+    std::size_t cr = next('\r', 0);
+    while (start < n) {
+        if (lf < start) {
+            lf = next('\n', start);
+        }
+        if (cr < start) {
+            cr = next('\r', start);
+        }
+        const std::size_t end = std::min(lf, cr);
+        each(text.substr(start, end - start));
+        if (end == n) {
+            return;
+        }
+        start = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+/// The lines of a text, as For_Each_Line finds them.
 std::vector<std::string> Split_Lines(std::string_view text);
 
 /// Reads a text file of `kind` (see Read_File_Bytes), decodes it and splits it

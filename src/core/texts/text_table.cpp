@@ -3,8 +3,6 @@
 #include "common/convert.h"
 #include "common/text.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -28,34 +26,6 @@ std::string Builtin_Text() {
     return Decode_Text(bytes);
 }
 
-/// Calls `each` with every line of `text`; CR LF, LF and CR each end a line, as
-/// in Split_Lines, but no line is copied.
-template <typename Each> void For_Each_Line(std::string_view text, Each&& each) {
-    const std::size_t n = text.size();
-    // The next LF and the next CR at or after `from`; each is searched for again
-    // only once the lines have passed it, so every byte is scanned once.
-    const auto next = [&text, n](char c, std::size_t from) {
-        const void* at = std::memchr(text.data() + from, c, n - from);
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : n;
-    };
-    std::size_t start = 0;
-    std::size_t lf = next('\n', 0);
-    std::size_t cr = next('\r', 0);
-    while (start < n) {
-        if (lf < start) {
-            lf = next('\n', start);
-        }
-        if (cr < start) {
-            cr = next('\r', start);
-        }
-        const std::size_t end = std::min(lf, cr);
-        each(text.substr(start, end - start));
-        if (end == n) {
-            return;
-        }
-        start = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
-    }
-}
 
 /// A language name that names a file inside the language folder: no folder
 /// separators, so a stored name can never lead the loader elsewhere.

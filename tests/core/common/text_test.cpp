@@ -96,6 +96,8 @@ TEST(Text, SplitLines) {
         {"a\r\r\nb", {"a", "", "b"}},
         {"a\n\rb", {"a", "", "b"}},
         {"\na", {"", "a"}},
+        {"a\rb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\nb\nc\rd\r", {"a", "b", "c", "d"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kt::Split_Lines(c.text), c.lines) << "text: \"" << c.text << "\"";
