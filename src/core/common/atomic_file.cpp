@@ -1,12 +1,12 @@
 #include "common/atomic_file.h"
 
+#include "common/read_file.h"
 #include "common/text.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -226,31 +226,14 @@ bool Write_File_Group_Atomic(std::span<const File_Content> files, std::string* e
 }
 
 bool File_Holds(const std::filesystem::path& path, std::string_view data) {
-    // Non-blocking, so that a FIFO in its place cannot hold the caller up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    const Read_Only_File file = Open_File_For_Reading(path, Read_Kind::Data);
+    if (!file.Is_Open() || file.Size() != data.size()) {
         return false;
     }
-    struct stat st {};
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::uintmax_t>(st.st_size) == data.size();
-    if (same) {
-        std::string bytes(data.size(), '\0');
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-        }
-        same = got == bytes.size() && bytes == data;
-    }
-    ::close(fd);
-    return same;
+    // One byte more than expected: a file that grew meanwhile differs.
+    std::string bytes(data.size() + 1, '\0');
+    const auto got = Read_Up_To(file.Descriptor(), bytes.data(), bytes.size());
+    return got && std::string_view(bytes.data(), *got) == data;
 }
 
 bool Write_File_Atomic_If_Changed(const std::filesystem::path& path, std::string_view data,
