@@ -91,7 +91,7 @@ int Button_Text_Room(const QAbstractButton* b) {
     } else if (qobject_cast<const QRadioButton*>(b)) {
         contents = QStyle::SE_RadioButtonContents;
     }
-    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + Icon_Caption_Gap;
     return b->style()->subElementRect(contents, &opt, b).width() - icon;
 }
 
@@ -118,6 +118,18 @@ QRect Wrapped(const QFont& f, int width, const QString& text) {
 }
 
 } // namespace
+
+QRect Draw_Icon_At_Left(QPainter* painter, const QRect& contents, const QIcon& icon, QSize size,
+                        QIcon::Mode mode) {
+    if (icon.isNull()) {
+        return contents;
+    }
+    const QRect place(QPoint(contents.left(), contents.center().y() - size.height() / 2 + 1), size);
+    icon.paint(painter, place, Qt::AlignCenter, mode);
+    QRect caption = contents;
+    caption.setLeft(place.right() + 1 + Icon_Caption_Gap);
+    return caption;
+}
 
 void Fit_Button_Text(QAbstractButton* button, const QString& text) {
     button->setText(text);
@@ -293,7 +305,8 @@ void Wrapping_Button::Fit() {
     const QFont base = Base_Font(this);
     const std::vector<QFont> fonts = Font_Steps(base);
     const QRect room = Contents();
-    const int text_room = room.width() - (icon().isNull() ? 0 : iconSize().width() + 4);
+    const int text_room =
+        room.width() - (icon().isNull() ? 0 : iconSize().width() + Icon_Caption_Gap);
     auto use = [&](const QFont& f, bool wrap) {
         setProperty("kt_wrap", wrap);
         setFont(f);
@@ -334,13 +347,8 @@ void Wrapping_Button::paintEvent(QPaintEvent* event) {
     opt.text.clear();
     opt.icon = QIcon();
     p.drawControl(QStyle::CE_PushButton, opt);
-    QRect r = Contents();
-    if (!icon().isNull()) {
-        const QSize size = iconSize();
-        const QRect place(QPoint(r.left(), r.center().y() - size.height() / 2 + 1), size);
-        icon().paint(&p, place, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        r.setLeft(place.right() + 1 + 4);
-    }
+    const QRect r = Draw_Icon_At_Left(&p, Contents(), icon(), iconSize(),
+                                      isEnabled() ? QIcon::Normal : QIcon::Disabled);
     p.setFont(font());
     p.setPen(
         colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));

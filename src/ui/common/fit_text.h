@@ -5,18 +5,29 @@
 // height, and only as the last resort shortened with "…", the whole text then
 // being the control's hint. A text that fits is shown exactly as it stands.
 
+#include <QIcon>
 #include <QPushButton>
 #include <QString>
 
 class QAbstractButton;
 class QHeaderView;
 class QLabel;
+class QPainter;
 class QTabWidget;
 
 namespace kt::ui {
 
 /// The smallest font a text is shrunk to, as a share of the control's own.
 inline constexpr double Smallest_Font_Share = 0.75;
+
+/// Room between a button's icon and its caption.
+inline constexpr int Icon_Caption_Gap = 4;
+
+/// Draws `icon` at `size` at the left of `contents`, centred in height, and
+/// returns the part of `contents` right of it (and of the gap) for the caption;
+/// all of `contents` when there is no icon.
+QRect Draw_Icon_At_Left(QPainter* painter, const QRect& contents, const QIcon& icon, QSize size,
+                        QIcon::Mode mode);
 
 /// Shows `text` on one line of `label` within its width (shrunk unless
 /// `shrink` is false, then shortened at `mode`'s place with the whole text as

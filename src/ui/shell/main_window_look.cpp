@@ -1,5 +1,7 @@
 #include "main_window_look.h"
 
+#include "common/fit_text.h"
+
 #include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -131,14 +133,10 @@ void Main_Window_Look::drawControl(ControlElement element, const QStyleOption* o
         if (button == nullptr) {
             return;
         }
-        QRect text_rect = r;
-        if (!button->icon.isNull()) {
-            const QSize size = button->iconSize;
-            const QRect place(QPoint(r.left(), r.center().y() - size.height() / 2 + 1), size);
-            button->icon.paint(painter, place, Qt::AlignCenter,
-                               button->state & State_Enabled ? QIcon::Normal : QIcon::Disabled);
-            text_rect.setLeft(place.right() + 1 + 4);
-        }
+        // The same place as a caption on two lines takes (Wrapping_Button).
+        const QRect text_rect =
+            Draw_Icon_At_Left(painter, r, button->icon, button->iconSize,
+                              button->state & State_Enabled ? QIcon::Normal : QIcon::Disabled);
         drawItemText(painter, text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                      button->palette, button->state & State_Enabled, button->text,
                      QPalette::ButtonText);
