@@ -47,6 +47,9 @@ QFont Verdana(int pixel_size, bool bold = false) {
     return Verdana_Font(pixel_size, bold);
 }
 
+// The tops of the step labels at their own font.
+constexpr int Step_Label_Tops[8] = {128, 172, 216, 260, 304, 348, 392, 436};
+
 // The colours of the main window's texts.
 const QColor Text_Grey(0x5c, 0x5c, 0x5c);
 const QColor Code_Grey(0x8c, 0x8c, 0x8c);
@@ -196,10 +199,9 @@ void TFTrelvaneFirmWare::Build_Controls() {
     }
     Set_Text_Color(L_Name_Conf_L2, Name_Blue);
 
-    const int step_tops[8] = {128, 172, 216, 260, 304, 348, 392, 436};
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
-        L_Step[i] = label(name.constData(), 16, step_tops[i], Verdana(11, true));
+        L_Step[i] = label(name.constData(), 16, Step_Label_Tops[i], Verdana(11, true));
         L_Step[i]->setVisible(i < 4);
     }
 
@@ -393,8 +395,7 @@ void TFTrelvaneFirmWare::Set_Lang() {
     Fit_Label_Lines(L_Begin, Txt_Q(0), L_Begin->x(), 84 + half_line, label_room,
                     Shape2->height());
     for (int i = 0; i < 8; ++i) {
-        static constexpr int step_tops[8] = {128, 172, 216, 260, 304, 348, 392, 436};
-        Fit_Label_Lines(L_Step[i], Txt_Q(i + 1), L_Step[i]->x(), step_tops[i] + half_line,
+        Fit_Label_Lines(L_Step[i], Txt_Q(i + 1), L_Step[i]->x(), Step_Label_Tops[i] + half_line,
                         label_room, Btn_New->height());
     }
     Btn_Info->setToolTip(Txt_Q(12));
