@@ -191,8 +191,9 @@ void Fit_Label_Lines(QLabel* label, const QString& text, int left, int centre_y,
     };
     for (const QFont& f : fonts) {
         const QFontMetrics fm(f);
-        if (fm.horizontalAdvance(text) <= max_width) {
-            place(f, false, QSize(fm.horizontalAdvance(text), fm.height()));
+        const int width = fm.horizontalAdvance(text);
+        if (width <= max_width) {
+            place(f, false, QSize(width, fm.height()));
             return;
         }
     }
@@ -292,7 +293,11 @@ Wrapping_Button::Wrapping_Button(QWidget* parent) : QPushButton(parent) {}
 
 void Wrapping_Button::Set_Caption(const QString& text) {
     setText(text);
-    Fit();
+    // A button given its size but not yet shown fits the caption when that
+    // resize reaches it.
+    if (!testAttribute(Qt::WA_PendingResizeEvent)) {
+        Fit();
+    }
 }
 
 QRect Wrapping_Button::Contents() const {
