@@ -1,9 +1,10 @@
 // Start-up of the desktop program against a bare Qt window, measured as a user
 // meets it: each program is started as a whole process, shows its window and
-// quits right after the first paint (KT30418_QUIT_AFTER_SHOW). The two run
-// alternately so a noisy machine slows both alike; the figures are the medians
-// of wall time, CPU time (user + system) and peak resident memory, and the
-// ratios of the times.
+// quits right after the first paint (KT30418_QUIT_AFTER_SHOW). A third program,
+// a plain window with the main window's texts at its fonts and places, shows
+// what drawing those texts costs in Qt alone. The programs run alternately so a
+// noisy machine slows all alike; the figures are the medians of wall time, CPU
+// time (user + system) and peak resident memory, and the ratios of the times.
 //
 //     bench_startup [RUNS]         (default 10)
 //
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const std::string app = KT_STARTUP_APP;
     const std::string bare = KT_STARTUP_BARE;
+    const std::string text = KT_STARTUP_TEXT;
 
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("kt30418-startup-" + std::to_string(getpid()));
@@ -109,31 +112,40 @@ int main(int argc, char** argv) {
            1);
 
     // The first start creates the folders and the example configuration.
-    if (Run(app).Status != 0 || Run(bare).Status != 0) {
+    if (Run(app).Status != 0 || Run(bare).Status != 0 || Run(text).Status != 0) {
         std::fprintf(stderr, "bench_startup: a program did not start and quit cleanly\n");
         std::filesystem::remove_all(dir);
         return 1;
     }
     std::vector<Sample> a;
     std::vector<Sample> b;
+    std::vector<Sample> t;
     for (int i = 0; i < runs; ++i) {
         a.push_back(Run(app));
         b.push_back(Run(bare));
+        t.push_back(Run(text));
     }
     std::filesystem::remove_all(dir);
-    for (const auto& s : a) {
-        if (s.Status != 0) {
-            std::fprintf(stderr, "bench_startup: the configurator exited with status %d\n",
-                         s.Status);
-            return 1;
+    for (const auto& [name, samples] : {std::pair{"the configurator", &a},
+                                        std::pair{"the bare window", &b},
+                                        std::pair{"the text window", &t}}) {
+        for (const Sample& s : *samples) {
+            if (s.Status != 0) {
+                std::fprintf(stderr, "bench_startup: %s exited with status %d\n", name, s.Status);
+                return 1;
+            }
         }
     }
 
     std::printf("%d starts each, alternating, platform %s\n", runs, std::getenv("QT_QPA_PLATFORM"));
     const Medians app_m = Print("configurator", a);
+    const Medians text_m = Print("text window", t);
     const Medians bare_m = Print("bare window", b);
     std::printf("ratio %.2f x (goal at most 1.30), CPU time %.2f x   memory +%.1f MiB (goal at most "
                 "+25)\n",
                 app_m.Ms / bare_m.Ms, app_m.Cpu_Ms / bare_m.Cpu_Ms, app_m.Rss_MiB - bare_m.Rss_MiB);
+    std::printf("text window alone %.2f x the bare window, CPU time %.2f x   memory +%.1f MiB\n",
+                text_m.Ms / bare_m.Ms, text_m.Cpu_Ms / bare_m.Cpu_Ms,
+                text_m.Rss_MiB - bare_m.Rss_MiB);
     return 0;
 }
