@@ -4,32 +4,15 @@
 // costs beyond the bare window is what drawing those texts costs in Qt, before
 // the configurator does anything of its own.
 
+#include "quit_after_paint.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
-
-class Quit_After_Paint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool done_ = false;
-};
 
 /// The main window's font: Verdana where installed, else DejaVu Sans.
 QFont Window_Font(int pixel_size, bool bold) {
@@ -84,9 +67,7 @@ int main(int argc, char** argv) {
     }
     label("www.trelvan.example", 565, 260, 11, false);
 
-    if (qEnvironmentVariableIsSet("KT30418_QUIT_AFTER_SHOW")) {
-        window.installEventFilter(new Quit_After_Paint(&window));
-    }
+    kt_bench::Quit_After_Paint::Install_If_Asked(&window);
     window.show();
     return QApplication::exec();
 }
