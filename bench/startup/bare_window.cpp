@@ -2,7 +2,7 @@
 // one window of the main window's size and quits right after its first paint,
 // under the same environment switch the configurator honours.
 
-#include "quit_after_paint.h"
+#include "common/quit_after_paint.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     QWidget window;
     window.resize(694, 396);
     window.setWindowTitle(QStringLiteral("bare window"));
-    kt_bench::Quit_After_Paint::Install_If_Asked(&window);
+    kt::ui::Quit_After_First_Paint::Install_If_Asked(&window);
     window.show();
     return QApplication::exec();
 }

@@ -4,7 +4,7 @@
 // costs beyond the bare window is what drawing those texts costs in Qt, before
 // the configurator does anything of its own.
 
-#include "quit_after_paint.h"
+#include "common/quit_after_paint.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     label("www.trelvan.example", 565, 260, 11, false);
 
-    kt_bench::Quit_After_Paint::Install_If_Asked(&window);
+    kt::ui::Quit_After_First_Paint::Install_If_Asked(&window);
     window.show();
     return QApplication::exec();
 }

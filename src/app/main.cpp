@@ -3,6 +3,7 @@
 
 #include "common/application.h"
 #include "common/messages.h"
+#include "common/quit_after_paint.h"
 #include "common/ui_text.h"
 #include "options/about.h"
 #include "options/version_check.h"
@@ -11,7 +12,6 @@
 #include "texts/extra_texts.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
@@ -22,26 +22,6 @@
 #include <optional>
 
 namespace {
-
-// With KT30418_QUIT_AFTER_SHOW set, the program quits as soon as the main window
-// has been painted once: the start-up benchmark measures a start as a user
-// sees it, without a command-line argument (the program takes none).
-class Quit_After_First_Paint : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool done_ = false;
-};
 
 /// --help and --version are answered before any window (and without a display).
 /// Returns the exit status when one of them was given.
@@ -83,9 +63,7 @@ int Run_Program() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         main_window.move(screen->availableGeometry().center() - main_window.rect().center());
     }
-    if (qEnvironmentVariableIsSet("KT30418_QUIT_AFTER_SHOW")) {
-        main_window.installEventFilter(new Quit_After_First_Paint(&main_window));
-    }
+    kt::ui::Quit_After_First_Paint::Install_If_Asked(&main_window);
     main_window.show();
 
     const kt::Settings_Read_Result& read = main_window.Settings_Read;

@@ -1,15 +1,17 @@
-// The reference windows of the start-up benchmark quit right after their first
-// paint, under the same environment switch the configurator honours.
 #pragma once
+// With KT30418_QUIT_AFTER_SHOW set, a program quits as soon as its window has
+// been painted once: the start-up benchmark measures a start as a user sees it,
+// without a command-line argument (the program takes none). The benchmark's
+// reference windows use the same filter, header only, so they stay bare Qt.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
-namespace kt_bench {
+namespace kt::ui {
 
-class Quit_After_Paint : public QObject {
+class Quit_After_First_Paint : public QObject {
 public:
     using QObject::QObject;
 
@@ -17,7 +19,7 @@ public:
     /// KT30418_QUIT_AFTER_SHOW is set.
     static void Install_If_Asked(QWidget* window) {
         if (qEnvironmentVariableIsSet("KT30418_QUIT_AFTER_SHOW")) {
-            window->installEventFilter(new Quit_After_Paint(window));
+            window->installEventFilter(new Quit_After_First_Paint(window));
         }
     }
 
@@ -34,4 +36,4 @@ private:
     bool done_ = false;
 };
 
-} // namespace kt_bench
+} // namespace kt::ui
