@@ -430,11 +430,9 @@ void TFTrelvaneFirmWare::Set_Lang() {
         {Btn_DMX_Default, 45},
     };
     for (const auto& [button, text] : captions) {
-        auto* fitted = qobject_cast<Wrapping_Button*>(button);
-        // A hidden step that was never shown fits its caption with the resize
-        // it gets when first shown; until then only its text counts (the other
-        // models' menu uses it).
-        if (fitted && !(fitted->isHidden() && fitted->testAttribute(Qt::WA_PendingResizeEvent))) {
+        // A step not shown yet fits its caption when first shown; until then
+        // only its text counts (the other models' menu uses it).
+        if (auto* fitted = qobject_cast<Wrapping_Button*>(button)) {
             fitted->Set_Caption(Txt_Q(text));
         } else {
             button->setText(Txt_Q(text));
