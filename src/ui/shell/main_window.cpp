@@ -43,10 +43,6 @@ namespace {
 
 const QColor Label_Grey(90, 90, 90);
 
-QFont Verdana(int pixel_size, bool bold = false) {
-    return Verdana_Font(pixel_size, bold);
-}
-
 // The tops of the step labels at their own font.
 constexpr int Step_Label_Tops[8] = {128, 172, 216, 260, 304, 348, 392, 436};
 
@@ -153,14 +149,14 @@ void TFTrelvaneFirmWare::Build_Controls() {
         return l;
     };
 
-    L_SW_Code = label("L_SW_Code", 16, 8, Verdana(32, true));
+    L_SW_Code = label("L_SW_Code", 16, 8, Verdana_Font(32, true));
     L_SW_Code->resize(154, 38);
     Set_Text_Color(L_SW_Code, Code_Grey);
-    L_SW_Desc = label("L_SW_Desc", 16, 42, Verdana(11, true));
+    L_SW_Desc = label("L_SW_Desc", 16, 42, Verdana_Font(11, true));
     L_SW_Desc->resize(278, 13);
     Set_Text_Color(L_SW_Desc, Description_Grey);
 
-    LL_Update = label("LL_Update", 208, 19, Verdana(11, true));
+    LL_Update = label("LL_Update", 208, 19, Verdana_Font(11, true));
     LL_Update->resize(294, 17);
     LL_Update->setTextFormat(Qt::RichText);
     LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -191,9 +187,9 @@ void TFTrelvaneFirmWare::Build_Controls() {
     Shape2->setLineWidth(1);
     Set_Text_Color(Shape2, QColor(0xc0, 0xc0, 0xc0));
 
-    L_Begin = label("L_Begin", 16, 84, Verdana(11, true));
-    L_Name_Conf = label("L_Name_Conf", 87, 75, Verdana(11));
-    L_Name_Conf_L2 = label("L_Name_Conf_L2", 87, 88, Verdana(11, true));
+    L_Begin = label("L_Begin", 16, 84, Verdana_Font(11, true));
+    L_Name_Conf = label("L_Name_Conf", 87, 75, Verdana_Font(11));
+    L_Name_Conf_L2 = label("L_Name_Conf_L2", 87, 88, Verdana_Font(11, true));
     for (QLabel* l : {L_Name_Conf, L_Name_Conf_L2}) {
         l->resize(336, 14);
     }
@@ -201,7 +197,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
 
     for (int i = 0; i < 8; ++i) {
         const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
-        L_Step[i] = label(name.constData(), 16, Step_Label_Tops[i], Verdana(11, true));
+        L_Step[i] = label(name.constData(), 16, Step_Label_Tops[i], Verdana_Font(11, true));
         L_Step[i]->setVisible(i < 4);
     }
 
@@ -211,7 +207,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
         b->setObjectName(QString::fromLatin1(name));
         Main_Window_Look::Apply(b, Main_Window_Look::Kind::Step);
         b->setGeometry(x, y, 170, 36);
-        b->setFont(Verdana(11, true));
+        b->setFont(Verdana_Font(11, true));
         b->setIcon(Step_Icon_For(icon, 22));
         b->setIconSize(QSize(22, 22));
         b->setCursor(Qt::PointingHandCursor);
@@ -255,7 +251,7 @@ void TFTrelvaneFirmWare::Build_Controls() {
     // Not hidden, but its place lies below the client area.
     Btn_DMX_Default = step_button("Btn_DMX_Default", 80, 512, Step_Icon::Other);
 
-    L_Norlek = label("L_Norlek", 565, 260, Verdana(11));
+    L_Norlek = label("L_Norlek", 565, 260, Verdana_Font(11));
     L_Norlek->setText(Site_Address());
     L_Norlek->adjustSize();
     L_Norlek->move(694 - 12 - L_Norlek->width(), L_Step[3]->y());
@@ -391,7 +387,7 @@ void TFTrelvaneFirmWare::Set_Lang() {
     // second line where a language's word does not fit), centred on the line
     // they have at their own font.
     const int label_room = Btn_New->x() - L_Begin->x() - 4;
-    const int half_line = QFontMetrics(Verdana(11, true)).height() / 2;
+    const int half_line = QFontMetrics(Verdana_Font(11, true)).height() / 2;
     Fit_Label_Lines(L_Begin, Txt_Q(0), L_Begin->x(), 84 + half_line, label_room,
                     Shape2->height());
     for (int i = 0; i < 8; ++i) {
