@@ -63,8 +63,7 @@ bool Parse_Endpoint(std::string_view text, Endpoint& out) {
 }
 
 std::string To_String(const Endpoint& e) {
-    return std::to_string(e.ip[0]) + "." + std::to_string(e.ip[1]) + "." + std::to_string(e.ip[2]) +
-           "." + std::to_string(e.ip[3]) + ":" + std::to_string(e.port);
+    return IP_Text(e.ip) + ":" + std::to_string(e.port);
 }
 
 bool Parse_Local_Port(std::string_view text, std::uint16_t& port) {

@@ -142,6 +142,11 @@ bool Split_IP_Port(std::string_view text, Ip_Bytes& ip, std::uint16_t& port) {
     return true;
 }
 
+std::string IP_Text(const Ip_Bytes& ip) {
+    return std::to_string(ip[0]) + "." + std::to_string(ip[1]) + "." + std::to_string(ip[2]) + "." +
+           std::to_string(ip[3]);
+}
+
 bool Split_IP(std::string_view text, Ip_Bytes& ip) {
     if (text.empty()) {
         return true;

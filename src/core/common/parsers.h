@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kt {
@@ -24,6 +25,9 @@ bool Split_IP_Port(std::string_view text, Ip_Bytes& ip, std::uint16_t& port);
 /// a part that is not 0..255 giving 0. Parts are not trimmed: a blank before a number
 /// is skipped by the conversion, a blank after it makes the part invalid.
 bool Split_IP(std::string_view text, Ip_Bytes& ip);
+
+/// The address as "a.b.c.d", the form Split_IP reads.
+std::string IP_Text(const Ip_Bytes& ip);
 
 /// Checks a KNX address. Returns 0 when valid, 1 when not.
 ///

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "common/messages.h"
+#include "common/parsers.h"
 #include "common/ui_text.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
@@ -255,8 +256,7 @@ TFRead_From_Device* TFImportEDEFile::Reader() {
             Summary = kt::EDE_Summary(); // the objects come from no file
             if (App_BACnet_Type == 0) {
                 // The rows address the device the objects were read from.
-                const auto& ip = reader_->Result_Address().ip;
-                E_ID_IP->setText(QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]));
+                E_ID_IP->setText(To_QString(kt::IP_Text(reader_->Result_Address().ip)));
             }
             Show_Data_in_Grid();
         });

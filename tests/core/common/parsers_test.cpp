@@ -75,7 +75,12 @@ TEST(Parsers, SplitIpReportsErrorsAndSetsEveryByte) {
         Ip_Bytes ip{9, 9, 9, 9};
         EXPECT_EQ(kt::Split_IP(c.text, ip), c.error) << "text: \"" << c.text << "\"";
         EXPECT_EQ(ip, c.ip) << "text: \"" << c.text << "\"";
+        // What an address is written as reads back as the same address.
+        Ip_Bytes back{9, 9, 9, 9};
+        EXPECT_FALSE(kt::Split_IP(kt::IP_Text(c.ip), back)) << kt::IP_Text(c.ip);
+        EXPECT_EQ(back, c.ip) << kt::IP_Text(c.ip);
     }
+    EXPECT_EQ(kt::IP_Text({192, 168, 1, 205}), "192.168.1.205");
     // An empty text is an error that leaves the bytes as they were.
     Ip_Bytes ip{9, 9, 9, 9};
     EXPECT_TRUE(kt::Split_IP("", ip));
