@@ -26,7 +26,6 @@ std::string Builtin_Text() {
     return Decode_Text(bytes);
 }
 
-
 /// A language name that names a file inside the language folder: no folder
 /// separators, so a stored name can never lead the loader elsewhere.
 bool Is_Plain_Name(const std::string& name) {
