@@ -8,6 +8,7 @@
 #include "command.h"
 
 #include "bacnet_access/code_tables.h"
+#include "common/delimited.h"
 #include "common/text.h"
 #include "common/read_file.h"
 #include "image_compiler/bank_layout.h"
@@ -69,23 +70,6 @@ std::string Name_Text(const std::uint8_t* p, std::size_t n) {
         }
     }
     return utf8;
-}
-
-std::string Json_String(std::string_view s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 /// One field as a text for people and as a JSON value.
