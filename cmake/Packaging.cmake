@@ -15,8 +15,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The HTTP library of the new-version check is loaded when the check runs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
+# The HTTP library of the new-version check is loaded when the check runs; Qt's
+# own texts (message box buttons, file dialog) come from Qt's translation files.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), qt6-translations-l10n")
 # Qt loads its platform plugin (xcb, in libqt6gui6, which shlibdeps finds) and
 # the man page is read with man-db; bash-completion picks up the completion.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "man-db, bash-completion")

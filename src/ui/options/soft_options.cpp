@@ -11,6 +11,7 @@
 #include "texts/text_table.h"
 
 #include "common/messages.h"
+#include "common/qt_translation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -246,6 +247,7 @@ void TFSoftOptions::LangClick(int slot) {
     const std::string kept = App().Language_Name;
     App().Language_Name = name;
     kt::Load_Language(App().Language_Dirs(), App().Language_Name);
+    Apply_Qt_Translation(App().Language_Name);
     App().Language_Name = kept;
     if (Change_Language) {
         Change_Language();

@@ -6,6 +6,7 @@
 #include "common/busy_wait.h"
 #include "common/fit_text.h"
 #include "common/messages.h"
+#include "common/qt_translation.h"
 #include "common/ui_text.h"
 #include "description_files/description_steps.h"
 #include "description_files/tf_profinet_file_name.h"
@@ -114,8 +115,9 @@ void TFTrelvaneFirmWare::FormCreate() {
     L_SW_Code->resize(qMax(154, L_SW_Code->sizeHint().width()), 38);
     TF_Base_Dialog::Set_Default_SW_Code(To_QString(st.SW_Code));
 
-    // 7. The language.
+    // 7. The language (Qt's own texts follow it).
     kt::Load_Language(st.Language_Dirs(), st.Language_Name);
+    Apply_Qt_Translation(st.Language_Name);
 
     // 8. The active configuration (a deleted folder leaves none active but
     // keeps the name for the next save).

@@ -18,6 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/window_list.h"
 #include "texts/text_table.h"
+#include "question_buttons.h"
 
 #include <pugixml.hpp>
 
@@ -27,8 +28,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -500,6 +503,31 @@ private slots:
         opt->reject();
         QCOMPARE(QString::fromStdString(kt::App().Language_Name), QStringLiteral("English"));
         QCOMPARE(w.Btn_New->text(), QStringLiteral("Nuova Configurazione"));
+    }
+
+    void qt_texts_follow_the_language_at_start_and_on_a_change() {
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                               "/qtbase_de.qm")) {
+            QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+        }
+        const fs::path lang = app_ / "LANGUAGE";
+        Write(lang / "Deutsch.lng", "STR0 = Start\n");
+        Write(lang / "Svenska.lng", "STR0 = Början\n"); // a language Qt has no texts for
+        Write(Settings(), Trelvan("None", "0", "0", "Deutsch"));
+        TFTrelvaneFirmWare w;
+        QCOMPARE(w.L_Begin->text(), QStringLiteral("Start"));
+        QCOMPARE(kt::test::Question_Buttons(), (QStringList{"Ja", "Nein"}));
+
+        TFSoftOptions* opt = w.FSoftOptions();
+        opt->FormShow();
+        QCOMPARE(opt->L_L[1]->text(), QStringLiteral("Svenska"));
+        {
+            Recording_Messages messages;
+            messages.Answer(true);
+            opt->LangClick(1);
+        }
+        QCOMPARE(w.L_Begin->text(), QStringLiteral("Början"));
+        QCOMPARE(kt::test::Question_Buttons(), (QStringList{"No", "Yes"}));
     }
 
     void change_language_retexts_the_listed_windows_in_order() {
