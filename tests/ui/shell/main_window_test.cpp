@@ -524,7 +524,7 @@ private slots:
         {
             Recording_Messages messages;
             messages.Answer(true);
-            opt->LangClick(1);
+            opt->LangClick(2); // slots count from 1
         }
         QCOMPARE(w.L_Begin->text(), QStringLiteral("Början"));
         QCOMPARE(kt::test::Question_Buttons(), (QStringList{"No", "Yes"}));
