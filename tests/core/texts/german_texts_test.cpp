@@ -1,6 +1,7 @@
 // The shipped German language file: every text of the table has its German
-// entry, and every entry keeps what the program builds around it (the "%n"
-// places, the blanks at the ends that join it to the next piece).
+// entry (and no entry is left of a text that is gone), and every entry keeps
+// what the program builds around it (the "%n" places, the blanks at the ends
+// that join it to the next piece).
 
 #include "texts/text_table.h"
 
@@ -54,12 +55,17 @@ TEST(German_Texts, EveryTextHasItsGermanEntry) {
     ASSERT_TRUE(german.Load_Lang_File(German, &error)) << error;
 
     std::string missing;
-    for (const int i : kt::Builtin_Text_Indexes()) {
+    std::string stale;
+    for (int i = 0; i < kt::Text_Count; ++i) {
         if (!Blank(english.Text(i)) && Blank(german.Text(i)) && !Added_Elsewhere(i)) {
             missing += " " + std::to_string(i);
         }
+        if (Blank(english.Text(i)) && !Blank(german.Text(i))) {
+            stale += " " + std::to_string(i);
+        }
     }
     EXPECT_EQ(missing, "") << "texts without a German entry in " << German;
+    EXPECT_EQ(stale, "") << "German entries of indexes without an English text in " << German;
 }
 
 TEST(German_Texts, EntriesKeepTheirPlacesAndEndBlanks) {
