@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -267,10 +268,11 @@ void Append_Utf8(std::string& s, std::uint32_t cp) {
     }
 }
 
-/// Converts `raw` from the iconv character set `charset` to UTF-8; every byte
-/// that cannot be read becomes "?". False (and nothing done) when iconv does not
-/// know the character set.
-bool Iconv_To_Utf8(const char* charset, std::string_view raw, std::string& text, bool& lossy) {
+/// Converts `raw` from the iconv character set `charset` to UTF-8; every code
+/// unit (`unit` octets) that cannot be read becomes "?". False (and nothing done)
+/// when iconv does not know the character set.
+bool Iconv_To_Utf8(const char* charset, std::string_view raw, std::string& text, bool& lossy,
+                   std::size_t unit = 1) {
     iconv_t cd = ::iconv_open("UTF-8", charset);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return false;
@@ -298,8 +300,9 @@ bool Iconv_To_Utf8(const char* charset, std::string_view raw, std::string& text,
         }
         buffer[used++] = '?';
         lossy = true;
-        ++in;
-        --in_left;
+        const std::size_t skip = std::min(unit, in_left);
+        in += skip;
+        in_left -= skip;
         ::iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
     }
     char* out = buffer.data() + used;
@@ -693,7 +696,7 @@ void Decode_Character_String(Byte_View c, std::string& text, bool& lossy) {
         return;
     }
     case 4: // UCS-2, big-endian (surrogate pairs read as UTF-16)
-        if (!Iconv_To_Utf8("UTF-16BE", raw, text, lossy)) {
+        if (!Iconv_To_Utf8("UTF-16BE", raw, text, lossy, 2)) {
             Ascii_Only(raw, text, lossy);
         }
         return;

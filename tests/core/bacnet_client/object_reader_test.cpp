@@ -7,6 +7,7 @@
 #include "bacnet_client/object_reader.h"
 #include "bacnet_test_device.h"
 #include "test_support.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
@@ -122,12 +123,12 @@ TEST(BACnet_Reader, Segmented_Answers_Bring_Long_Lists_In_One_Request) {
         bool by_index;
         int max_requests;
     };
-    // 400 identifiers take two segments; 16 objects' properties fit one answer.
+    // 401 identifiers take two segments; 16 objects' properties fit one answer.
     // The lossy device drops a segment once: the client waits one time-out for
     // it, ends the transaction and asks again.
     for (const Case c : {Case{"segmented", true, false, 1 + 25},
                          Case{"segmented-lossy", true, false, 2 + 25},
-                         Case{"segmented", false, true, 402 + 25}}) {
+                         Case{"segmented", false, true, 403 + 25}}) {
         SCOPED_TRACE(std::string(c.variant) + (c.accept_segments ? "" : ", no segments"));
         BACnet_Test_Device device(77, {"--generate", "400", "--variant", c.variant});
         ASSERT_TRUE(device.Ready()) << device.Error();
@@ -147,6 +148,7 @@ TEST(BACnet_Reader, Segmented_Answers_Bring_Long_Lists_In_One_Request) {
 }
 
 TEST(BACnet_Reader, Odd_Names_Missing_Objects_And_Character_Sets) {
+    kt::Texts().Load_Default_Texts(); // the summary comes from the text table
     // By ReadPropertyMultiple and one property at a time alike.
     for (const char* variant : {"normal", "no-rpm"}) {
         SCOPED_TRACE(variant);
@@ -243,6 +245,7 @@ TEST(BACnet_Reader, Who_Is_Finds_The_Device_At_The_Typed_Address) {
 }
 
 TEST(BACnet_Reader, Failures_Are_Reported_Not_Hidden) {
+    kt::Texts().Load_Default_Texts(); // the messages come from the text table
     // A device that never answers: every request is tried again, then given up.
     {
         BACnet_Test_Device device(1234, {"--objects", Small_Device, "--variant", "silent"});
