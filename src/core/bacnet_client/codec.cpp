@@ -328,6 +328,25 @@ void Ascii_Only(std::string_view raw, std::string& text, bool& lossy) {
     }
 }
 
+/// UTF-8 of which every byte that does not start a well-formed sequence is "?".
+/// (iconv is not used here: it passes the obsolete 5- and 6-octet forms on.)
+void Utf8_Or_Question_Marks(std::string_view raw, std::string& text, bool& lossy) {
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        const auto b = static_cast<unsigned char>(raw[i]);
+        const std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3
+                                                                   : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (len > 0 && i + len <= raw.size() && Is_Valid_Utf8(raw.substr(i, len))) {
+            text.append(raw.substr(i, len));
+            i += len;
+        } else {
+            text += '?';
+            lossy = true;
+            ++i;
+        }
+    }
+}
+
 /// A double-byte code page by its number, as iconv names it.
 void Code_Page_Text(std::uint16_t code_page, std::string_view raw, std::string& text,
                     bool& lossy) {
@@ -657,8 +676,8 @@ void Decode_Character_String(Byte_View c, std::string& text, bool& lossy) {
     case 0: // UTF-8 (ASCII compatible)
         if (Is_Valid_Utf8(raw)) {
             text.assign(raw);
-        } else if (!Iconv_To_Utf8("UTF-8", raw, text, lossy)) {
-            Ascii_Only(raw, text, lossy);
+        } else {
+            Utf8_Or_Question_Marks(raw, text, lossy);
         }
         return;
     case 1: { // a double-byte code page, its number first

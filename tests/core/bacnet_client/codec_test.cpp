@@ -207,6 +207,7 @@ TEST(BACnet_Codec, Character_Strings_Of_Every_Set) {
         {"", "", false},
         {"00 41C3A9", "A\u00E9", false},
         {"00 41FF42", "A?B", true},
+        {"00 41 FDBCBCBCBCBC 42", "A??????B", true}, // an obsolete six-octet form
         {"01 03A4 836583588367", "\u30C6\u30B9\u30C8", false}, // code page 932
         {"01 03A8 CEC2B6C8", "\u6E29\u5EA6", false},             // 936
         {"01 03B5 BFC2B5B5", "\uC628\uB3C4", false},             // 949
