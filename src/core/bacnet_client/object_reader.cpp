@@ -175,14 +175,17 @@ private:
         }
         total_ = static_cast<int>(count);
         for (std::uint32_t i = 1; i <= count; ++i) {
-            if (e = client_.Read_Property(device_, device_id_, Prop_Object_List, i, values); e) {
+            e = client_.Read_Property(device_, device_id_, Prop_Object_List, i, values);
+            if (e && !Answered_Otherwise(e)) {
                 return e;
             }
-            if (values.size() != 1 || values[0].kind != Value::Kind::Object) {
-                return Malformed("object-list element " + std::to_string(i) +
-                                 " is not an object identifier");
+            // One element the device refuses or gives as something else is
+            // counted and skipped; the others are still read.
+            if (e || values.size() != 1 || values[0].kind != Value::Kind::Object) {
+                ++out_.property_problems;
+            } else {
+                ids.push_back(values[0].object);
             }
-            ids.push_back(values[0].object);
             ++done_;
             if (done_ % 32 == 0) {
                 Report();
@@ -202,6 +205,7 @@ private:
                 Client_Error e = Read_Batch(next, n);
                 if (!e) {
                     out_.used_read_multiple = true;
+                    batch_failures = 0;
                     next += n;
                     continue;
                 }
