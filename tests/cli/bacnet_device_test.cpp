@@ -137,6 +137,15 @@ TEST(Cli_BACnet_Device, Discover_And_The_Failures) {
     Result r = Run_Cli({"discover", device.Address(), "--local-port", "0", "--timeout", "400"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, "4321;" + device.Address() + ";1482;none;999\n")) << r.out;
+    // The instance range goes into the Who-Is (hexadecimal as everywhere).
+    r = Run_Cli({"discover", device.Address(), "--local-port", "0", "--timeout", "300", "--low",
+                 "4000", "--high", "$10E1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "4321;")) << r.out;
+    r = Run_Cli({"discover", device.Address(), "--local-port", "0", "--timeout", "300", "--low",
+                 "0", "--high", "4320"});
+    EXPECT_EQ(r.status, kt::cli::Exit_Failure);
+    EXPECT_TRUE(Contains(r.err, "No device answered")) << r.err;
 
     BACnet_Test_Device silent(4321, {"--objects", Small_Device, "--variant", "silent"});
     ASSERT_TRUE(silent.Ready()) << silent.Error();
@@ -166,6 +175,9 @@ TEST(Cli_BACnet_Device, Discover_And_The_Failures) {
         {{"discover", "127.0.0.1:0"}, "IPv4 address"},
         {{"discover", "127.0.0.1", "--local-port", "70000"}, "must be a number from 0 to 65535"},
         {{"discover", "127.0.0.1", "--timeout", "0"}, "--timeout"},
+        {{"discover", "127.0.0.1", "--low", "5"}, "--low and --high go together"},
+        {{"discover", "127.0.0.1", "--low", "9", "--high", "5"}, "--low must not be above --high"},
+        {{"discover", "127.0.0.1", "--low", "0", "--high", "4194304"}, "--high"},
         {{"read-objects", "127.0.0.1"}, "--device-instance is required"},
         {{"read-objects", "127.0.0.1", "--device-instance", "4194303"},
          "must be a number from 0 to 4194302"},
