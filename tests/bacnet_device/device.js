@@ -22,7 +22,8 @@
 // content of a character string, character set octet first, in hexadecimal
 // ("nameBytes", "descriptionBytes"), for character sets the stack cannot write;
 // an object with "missing": true is named in the object-list, but the device
-// answers unknown-object for it, as a device whose list is out of date does.
+// answers unknown-object for it, as a device whose list is out of date does;
+// "errors": {"PROPERTY": [CLASS, CODE]} makes a property answer with that Error.
 
 const Bacnet = require('node-bacnet');
 const asn1 = require('node-bacnet/lib/asn1');
@@ -97,6 +98,7 @@ function propertyValues(objectId, property) {
   }
   const o = byKey.get(`${objectId.type}:${objectId.instance}`);
   if (!o) return error(E.ErrorClass.OBJECT, E.ErrorCode.UNKNOWN_OBJECT);
+  if (o.errors && o.errors[id]) return error(o.errors[id][0], o.errors[id][1]);
   if (id === E.PropertyIdentifier.PRIORITY_ARRAY && o.commandable) {
     if (index === ALL) return Array.from({length: 16}, () => ({type: NullTag, value: null}));
     if (index === 0) return [{type: Unsigned, value: 16}];

@@ -102,9 +102,9 @@ TEST(Cli_BACnet_Device, Odd_Names_Survive_The_EDE_Round_Trip) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string summary = r.out.substr(r.out.find("Objects read"));
     EXPECT_EQ(summary,
-              "Objects read: 7, objects of other types (not listed): 1, objects the device lists "
+              "Objects read: 8, objects of other types (not listed): 1, objects the device lists "
               "but does not have (left out): 1, objects whose name or description could not be "
-              "read in full (\"?\"): 1\n");
+              "read in full (\"?\"): 1, properties that could not be read (left empty): 1\n");
     const std::string from_device = r.out.substr(0, r.out.find("Objects read"));
     EXPECT_EQ(from_device,
               "N;Import;Read;Write;Name;Object Type;Instance;Description;Commandable\n"
@@ -115,7 +115,8 @@ TEST(Cli_BACnet_Device, Odd_Names_Survive_The_EDE_Round_Trip) {
               "5;Y;Y;N;\u65E5\u672C;2;5;\u6E29\u5EA6;N\n"
               "6;Y;Y;N;\u30C6??;2;6;a broken double-byte name;N\n"
               "7;Y;Y;Y;  padded  ;5;8;;Y\n"
-              "7 objects\n");
+              "8;Y;Y;N;Busy description;1;9;;N\n"
+              "8 objects\n");
 
     // The file is UTF-8 (it holds characters beyond Windows-1252) and reads back
     // as listed; only the line break, which a line of the file cannot hold, is

@@ -162,7 +162,9 @@ TEST(BACnet_Reader, Odd_Names_Missing_Objects_And_Character_Sets) {
         // The object-list names 3:7, which the device does not have: left out.
         EXPECT_EQ(r.missing_objects, 1);
         EXPECT_EQ(r.lossy_texts, 1);
-        EXPECT_EQ(r.property_problems, 0);
+        // The description of 1:9 answers with an Error of class resources: left
+        // empty and counted, the reading goes on.
+        EXPECT_EQ(r.property_problems, 1);
         std::vector<std::string> names, descriptions;
         for (const kt::TBACnet_Var& v : r.objects) {
             names.push_back(v.object_name);
@@ -170,16 +172,18 @@ TEST(BACnet_Reader, Odd_Names_Missing_Objects_And_Character_Sets) {
         }
         const std::vector<std::string> expected_names = {
             "Zone; north", "Say \"hi\"", "\u6E29\u5EA6\u30BB\u30F3\u30B5\u30FC",
-            "\u30C6\u30B9\u30C8", "\u65E5\u672C", "\u30C6??", "  padded  "};
+            "\u30C6\u30B9\u30C8", "\u65E5\u672C", "\u30C6??", "  padded  ", "Busy description"};
         EXPECT_EQ(names, expected_names);
         EXPECT_EQ(descriptions[0], "Line one\r\nline two");
         EXPECT_EQ(descriptions[1], "\u03A9hm");
         EXPECT_EQ(descriptions[4], "\u6E29\u5EA6");
         EXPECT_EQ(descriptions[6], "");
+        EXPECT_EQ(descriptions[7], "");
         EXPECT_EQ(Summary_Text(r),
-                  "Objects read: 7, objects of other types (not listed): 1, objects the device "
+                  "Objects read: 8, objects of other types (not listed): 1, objects the device "
                   "lists but does not have (left out): 1, objects whose name or description "
-                  "could not be read in full (\"?\"): 1");
+                  "could not be read in full (\"?\"): 1, properties that could not be read "
+                  "(left empty): 1");
     }
 }
 
