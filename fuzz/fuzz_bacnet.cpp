@@ -78,9 +78,17 @@ void Character_String(Byte_View content) {
 
 /// A BACnet/IP datagram holding one segment of a ComplexACK to ReadProperty.
 std::vector<std::uint8_t> Segment(Byte_View part, std::uint8_t sequence, bool more) {
-    std::vector<std::uint8_t> d = {0x81, 0x0A, 0, 0, 0x01, 0x00,
-                                   static_cast<std::uint8_t>(0x38 | (more ? 0x04 : 0)), 0x07,
-                                   sequence, 1, Service_Read_Property};
+    std::vector<std::uint8_t> d = {0x81,
+                                   0x0A,
+                                   0,
+                                   0,
+                                   0x01,
+                                   0x00,
+                                   static_cast<std::uint8_t>(0x38 | (more ? 0x04 : 0)),
+                                   0x07,
+                                   sequence,
+                                   1,
+                                   Service_Read_Property};
     d.insert(d.end(), part.begin(), part.end());
     d[2] = static_cast<std::uint8_t>(d.size() >> 8);
     d[3] = static_cast<std::uint8_t>(d.size());

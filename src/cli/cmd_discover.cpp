@@ -52,8 +52,7 @@ int Run_Discover(const Options& o, std::ostream& out, std::ostream& err) {
         return Exit_Failure;
     }
     std::vector<bacnet::Device_Info> found;
-    if (const bacnet::Client_Error e =
-            client.Who_Is(to, Number_Value(o.timeout), found, low, high);
+    if (const bacnet::Client_Error e = client.Who_Is(to, Number_Value(o.timeout), found, low, high);
         e) {
         err << "discover: " << bacnet::Failure_Text(e) << "\n";
         return Exit_Failure;
@@ -103,13 +102,11 @@ void Define_discover(Tool& tool) {
         ->capture_default_str()
         ->type_name("MS");
     command
-        .add_option("--low", o->low,
-                    "ask only devices of this instance or higher (with --high)")
+        .add_option("--low", o->low, "ask only devices of this instance or higher (with --high)")
         ->check(Number_In_Range(0, 4194303))
         ->type_name("N");
     command
-        .add_option("--high", o->high,
-                    "ask only devices of this instance or lower (with --low)")
+        .add_option("--high", o->high, "ask only devices of this instance or lower (with --low)")
         ->check(Number_In_Range(0, 4194303))
         ->type_name("N");
 }

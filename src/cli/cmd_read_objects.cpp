@@ -8,8 +8,8 @@
 #include "bacnet_access/ede_import.h"
 #include "bacnet_access/ede_writer.h"
 #include "bacnet_client/object_reader.h"
-#include "common/delimited.h"
 #include "bacnet_device_options.h"
+#include "common/delimited.h"
 
 #include <ctime>
 #include <memory>

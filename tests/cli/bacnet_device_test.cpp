@@ -106,17 +106,16 @@ TEST(Cli_BACnet_Device, Odd_Names_Survive_The_EDE_Round_Trip) {
               "but does not have (left out): 1, objects whose name or description could not be "
               "read in full (\"?\"): 1, properties that could not be read (left empty): 1\n");
     const std::string from_device = r.out.substr(0, r.out.find("Objects read"));
-    EXPECT_EQ(from_device,
-              "N;Import;Read;Write;Name;Object Type;Instance;Description;Commandable\n"
-              "1;Y;Y;N;\"Zone; north\";0;1;\"Line one\r\nline two\";N\n"
-              "2;Y;Y;N;\"Say \"\"hi\"\"\";0;2;\u03A9hm;N\n"
-              "3;Y;Y;N;\u6E29\u5EA6\u30BB\u30F3\u30B5\u30FC;2;3;CJK \u4E2D\u6587;N\n"
-              "4;Y;Y;N;\u30C6\u30B9\u30C8;2;4;character set 1, code page 932;N\n"
-              "5;Y;Y;N;\u65E5\u672C;2;5;\u6E29\u5EA6;N\n"
-              "6;Y;Y;N;\u30C6??;2;6;a broken double-byte name;N\n"
-              "7;Y;Y;Y;  padded  ;5;8;;Y\n"
-              "8;Y;Y;N;Busy description;1;9;;N\n"
-              "8 objects\n");
+    EXPECT_EQ(from_device, "N;Import;Read;Write;Name;Object Type;Instance;Description;Commandable\n"
+                           "1;Y;Y;N;\"Zone; north\";0;1;\"Line one\r\nline two\";N\n"
+                           "2;Y;Y;N;\"Say \"\"hi\"\"\";0;2;\u03A9hm;N\n"
+                           "3;Y;Y;N;\u6E29\u5EA6\u30BB\u30F3\u30B5\u30FC;2;3;CJK \u4E2D\u6587;N\n"
+                           "4;Y;Y;N;\u30C6\u30B9\u30C8;2;4;character set 1, code page 932;N\n"
+                           "5;Y;Y;N;\u65E5\u672C;2;5;\u6E29\u5EA6;N\n"
+                           "6;Y;Y;N;\u30C6??;2;6;a broken double-byte name;N\n"
+                           "7;Y;Y;Y;  padded  ;5;8;;Y\n"
+                           "8;Y;Y;N;Busy description;1;9;;N\n"
+                           "8 objects\n");
 
     // The file is UTF-8 (it holds characters beyond Windows-1252) and reads back
     // as listed; only the line break, which a line of the file cannot hold, is

@@ -48,15 +48,21 @@ char Cp1252_Of(std::uint32_t cp) {
 
 /// A text as one EDE field; sets `quoted` when it had to be put in quotes.
 std::string Field(std::string_view text, bool& quoted) {
-    std::string s = Is_Valid_Utf8(text) ? std::string(text) : Sanitize_Utf8(text);
-    // What could not be read as UTF-8 is "?", as elsewhere in the file.
-    for (std::size_t at = s.find("\xEF\xBF\xBD"); at != std::string::npos;
-         at = s.find("\xEF\xBF\xBD", at + 1)) {
-        s.replace(at, 3, "?");
-    }
-    for (char& c : s) {
-        if (c == '\r' || c == '\n') {
-            c = ' ';
+    // What could not be read as UTF-8 is "?", as elsewhere in the file; a line
+    // break is a blank.
+    const bool valid = Is_Valid_Utf8(text);
+    const std::string clean = valid ? std::string(text) : Sanitize_Utf8(text);
+    const std::string_view replacement = "\xEF\xBF\xBD";
+    std::string s;
+    s.reserve(clean.size());
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        if (!valid && clean.compare(i, replacement.size(), replacement) == 0) {
+            s += '?';
+            i += replacement.size() - 1;
+        } else if (clean[i] == '\r' || clean[i] == '\n') {
+            s += ' ';
+        } else {
+            s += clean[i];
         }
     }
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
@@ -158,15 +164,22 @@ std::string EDE_File_Text(const std::vector<TBACnet_Var>& list, const EDE_Header
         const std::string device = std::to_string(v.device_obj_instance);
         const std::string type = std::to_string(v.object_type);
         const std::string instance = std::to_string(v.object_instance);
-        const std::string fields[] = {
-            Field(v.keyname, quoted),               device,
-            Field(v.object_name, quoted),           type,
-            instance,                               Field(v.description, quoted),
-            Field(v.present_value_default, quoted), Field(v.min_present_value, quoted),
-            Field(v.max_present_value, quoted),     v.commandable ? "Y" : "N",
-            v.support_COV ? "Y" : "N",              Field(v.hi_limit, quoted),
-            Field(v.low_limit, quoted),             Field(v.stete_text_reference, quoted),
-            Field(v.unit_code, quoted),             Field(v.vendor_specific_address, quoted)};
+        const std::string fields[] = {Field(v.keyname, quoted),
+                                      device,
+                                      Field(v.object_name, quoted),
+                                      type,
+                                      instance,
+                                      Field(v.description, quoted),
+                                      Field(v.present_value_default, quoted),
+                                      Field(v.min_present_value, quoted),
+                                      Field(v.max_present_value, quoted),
+                                      v.commandable ? "Y" : "N",
+                                      v.support_COV ? "Y" : "N",
+                                      Field(v.hi_limit, quoted),
+                                      Field(v.low_limit, quoted),
+                                      Field(v.stete_text_reference, quoted),
+                                      Field(v.unit_code, quoted),
+                                      Field(v.vendor_specific_address, quoted)};
         for (std::size_t k = 0; k < std::size(fields); ++k) {
             if (k > 0) {
                 body += ';';

@@ -3,8 +3,8 @@
 #include "common/convert.h"
 #include "common/text.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -91,10 +91,10 @@ std::vector<Interface_Address> Local_Interfaces() {
         Interface_Address x;
         x.name = a->ifa_name ? a->ifa_name : "";
         x.up = (a->ifa_flags & IFF_UP) != 0;
-        std::memcpy(x.address.data(),
-                    &reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr, 4);
-        if ((a->ifa_flags & IFF_BROADCAST) && !(a->ifa_flags & IFF_LOOPBACK) &&
-            a->ifa_broadaddr && a->ifa_broadaddr->sa_family == AF_INET) {
+        std::memcpy(x.address.data(), &reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr,
+                    4);
+        if ((a->ifa_flags & IFF_BROADCAST) && !(a->ifa_flags & IFF_LOOPBACK) && a->ifa_broadaddr &&
+            a->ifa_broadaddr->sa_family == AF_INET) {
             x.has_broadcast = true;
             std::memcpy(x.broadcast.data(),
                         &reinterpret_cast<const sockaddr_in*>(a->ifa_broadaddr)->sin_addr, 4);
@@ -384,8 +384,8 @@ std::string Client::Collect_Segments(const Endpoint& device, std::uint8_t servic
             }
             Message m;
             if (r == 0 || !(from == device) ||
-                !Decode_Message(Byte_View(rx_.data(), rx_size_), m).empty() ||
-                m.network_message || m.invoke_id != invoke_id) {
+                !Decode_Message(Byte_View(rx_.data(), rx_size_), m).empty() || m.network_message ||
+                m.invoke_id != invoke_id) {
                 continue;
             }
             if (m.type == Pdu_Type::Abort || m.type == Pdu_Type::Reject ||
@@ -439,9 +439,9 @@ Client_Error Client::Read_Property(const Endpoint& device, Object_Id object,
     values.clear();
     const std::uint8_t id = next_invoke_id_++;
     Message m;
-    if (Client_Error e = Transact(
-            device, Service_Read_Property,
-            Encode_Read_Property(id, object, property, index, accept_segments_), id, m);
+    if (Client_Error e =
+            Transact(device, Service_Read_Property,
+                     Encode_Read_Property(id, object, property, index, accept_segments_), id, m);
         e) {
         return With_Request(std::move(e), device, object, property, index);
     }
@@ -471,9 +471,9 @@ Client_Error Client::Read_Property_Multiple(const Endpoint& device,
         return e;
     };
     Message m;
-    if (Client_Error e = Transact(device, Service_Read_Property_Multiple,
-                                  Encode_Read_Property_Multiple(id, specs, accept_segments_), id,
-                                  m);
+    if (Client_Error e =
+            Transact(device, Service_Read_Property_Multiple,
+                     Encode_Read_Property_Multiple(id, specs, accept_segments_), id, m);
         e) {
         return asked(std::move(e));
     }

@@ -334,8 +334,11 @@ void Utf8_Or_Question_Marks(std::string_view raw, std::string& text, bool& lossy
     std::size_t i = 0;
     while (i < raw.size()) {
         const auto b = static_cast<unsigned char>(raw[i]);
-        const std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3
-                                                                   : (b & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t len = b < 0x80             ? 1
+                                : (b & 0xE0) == 0xC0 ? 2
+                                : (b & 0xF0) == 0xE0 ? 3
+                                : (b & 0xF8) == 0xF0 ? 4
+                                                     : 0;
         if (len > 0 && i + len <= raw.size() && Is_Valid_Utf8(raw.substr(i, len))) {
             text.append(raw.substr(i, len));
             i += len;
@@ -348,8 +351,7 @@ void Utf8_Or_Question_Marks(std::string_view raw, std::string& text, bool& lossy
 }
 
 /// A double-byte code page by its number, as iconv names it.
-void Code_Page_Text(std::uint16_t code_page, std::string_view raw, std::string& text,
-                    bool& lossy) {
+void Code_Page_Text(std::uint16_t code_page, std::string_view raw, std::string& text, bool& lossy) {
     const std::string n = std::to_string(code_page);
     for (const std::string& name : {"CP" + n, "IBM" + n, "WINDOWS-" + n}) {
         if (Iconv_To_Utf8(name.c_str(), raw, text, lossy)) {
@@ -646,7 +648,7 @@ Bytes Encode_Segment_Ack(std::uint8_t invoke_id, std::uint8_t sequence, std::uin
                          bool negative) {
     Writer w;
     w.Byte(Npdu_Version);
-    w.Byte(0x00); // no reply expected
+    w.Byte(0x00);                                                       // no reply expected
     w.Byte(static_cast<std::uint8_t>(0x40 | (negative ? 0x02 : 0x00))); // sent by the client
     w.Byte(invoke_id);
     w.Byte(sequence);

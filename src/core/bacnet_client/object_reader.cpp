@@ -317,8 +317,8 @@ private:
     /// outcome of this property; only the failures that end the reading are
     /// returned.
     Client_Error Read_Field(Object_Id id, std::uint32_t property,
-                            std::optional<std::uint32_t> index, Outcome& outcome,
-                            std::string* text, bool& lossy) {
+                            std::optional<std::uint32_t> index, Outcome& outcome, std::string* text,
+                            bool& lossy) {
         std::vector<Value> values;
         const Client_Error e = client_.Read_Property(device_, id, property, index, values);
         if (e && !Answered_Otherwise(e)) {

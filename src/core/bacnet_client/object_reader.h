@@ -28,10 +28,10 @@ struct Object_List_Result {
     int other_objects = 0;            // objects of types the gateway does not read
     bool used_read_multiple = false;  // the properties came by ReadPropertyMultiple
     bool read_by_index = false;       // object-list was read element by element
-    int missing_objects = 0;   // listed in object-list, but unknown to the device: left out
-    int lossy_texts = 0;       // objects whose name or description holds "?" for what
-                               // could not be decoded
-    int property_problems = 0; // properties that could not be read (left empty)
+    int missing_objects = 0;          // listed in object-list, but unknown to the device: left out
+    int lossy_texts = 0;              // objects whose name or description holds "?" for what
+                                      // could not be decoded
+    int property_problems = 0;        // properties that could not be read (left empty)
 };
 
 /// Called after each step with the steps done and the steps known so far.

@@ -207,15 +207,15 @@ TEST(BACnet_Codec, Character_Strings_Of_Every_Set) {
         {"", "", false},
         {"00 41C3A9", "A\u00E9", false},
         {"00 41FF42", "A?B", true},
-        {"00 41 FDBCBCBCBCBC 42", "A??????B", true}, // an obsolete six-octet form
+        {"00 41 FDBCBCBCBCBC 42", "A??????B", true},           // an obsolete six-octet form
         {"01 03A4 836583588367", "\u30C6\u30B9\u30C8", false}, // code page 932
-        {"01 03A8 CEC2B6C8", "\u6E29\u5EA6", false},             // 936
-        {"01 03B5 BFC2B5B5", "\uC628\uB3C4", false},             // 949
-        {"01 03B6 B7C5ABD7", "\u6EAB\u5EA6", false},             // 950
-        {"01 03A4 41 8365 FF 83", "A\u30C6??", true},             // a stray byte, a cut-off pair
-        {"01 FFFF 41C3", "A?", true},                             // a code page iconv lacks
-        {"01 03", "?", true},                                     // the code page cut off
-        {"02 467C4B5C", "\u65E5\u672C", false},                   // JIS X 0208
+        {"01 03A8 CEC2B6C8", "\u6E29\u5EA6", false},           // 936
+        {"01 03B5 BFC2B5B5", "\uC628\uB3C4", false},           // 949
+        {"01 03B6 B7C5ABD7", "\u6EAB\u5EA6", false},           // 950
+        {"01 03A4 41 8365 FF 83", "A\u30C6??", true},          // a stray byte, a cut-off pair
+        {"01 FFFF 41C3", "A?", true},                          // a code page iconv lacks
+        {"01 03", "?", true},                                  // the code page cut off
+        {"02 467C4B5C", "\u65E5\u672C", false},                // JIS X 0208
         {"02 467C41", "\u65E5?", true},
         {"02 7F7F 467C", "?\u65E5", true},
         {"03 000003A9 0001F600", "\u03A9\U0001F600", false},

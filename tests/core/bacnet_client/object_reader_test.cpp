@@ -56,12 +56,11 @@ TEST(BACnet_Reader, Reads_The_Object_List_In_Every_Device_Variant) {
     };
     // Every refusal of the whole object-list (an Abort of any reason, a Reject,
     // an Error of any class) leads to reading it element by element.
-    for (const Case c : {Case{"normal", false, true}, Case{"no-rpm", false, false},
-                         Case{"no-segmentation", true, true}, Case{"array-abort", true, true},
-                         Case{"array-reject", true, true},
-                         Case{"array-error-services", true, true},
-                         Case{"array-error-resources", true, true},
-                         Case{"segmented", false, true}}) {
+    for (const Case c :
+         {Case{"normal", false, true}, Case{"no-rpm", false, false},
+          Case{"no-segmentation", true, true}, Case{"array-abort", true, true},
+          Case{"array-reject", true, true}, Case{"array-error-services", true, true},
+          Case{"array-error-resources", true, true}, Case{"segmented", false, true}}) {
         SCOPED_TRACE(c.variant);
         BACnet_Test_Device device(1234, {"--objects", Small_Device, "--variant", c.variant});
         ASSERT_TRUE(device.Ready()) << device.Error();
@@ -126,9 +125,9 @@ TEST(BACnet_Reader, Segmented_Answers_Bring_Long_Lists_In_One_Request) {
     // 401 identifiers take two segments; 16 objects' properties fit one answer.
     // The lossy device drops a segment once: the client waits one time-out for
     // it, ends the transaction and asks again.
-    for (const Case c : {Case{"segmented", true, false, 1 + 25},
-                         Case{"segmented-lossy", true, false, 2 + 25},
-                         Case{"segmented", false, true, 403 + 25}}) {
+    for (const Case c :
+         {Case{"segmented", true, false, 1 + 25}, Case{"segmented-lossy", true, false, 2 + 25},
+          Case{"segmented", false, true, 403 + 25}}) {
         SCOPED_TRACE(std::string(c.variant) + (c.accept_segments ? "" : ", no segments"));
         BACnet_Test_Device device(77, {"--generate", "400", "--variant", c.variant});
         ASSERT_TRUE(device.Ready()) << device.Error();
@@ -171,8 +170,9 @@ TEST(BACnet_Reader, Odd_Names_Missing_Objects_And_Character_Sets) {
             descriptions.push_back(v.description);
         }
         const std::vector<std::string> expected_names = {
-            "Zone; north", "Say \"hi\"", "\u6E29\u5EA6\u30BB\u30F3\u30B5\u30FC",
-            "\u30C6\u30B9\u30C8", "\u65E5\u672C", "\u30C6??", "  padded  ", "Busy description"};
+            "Zone; north",        "Say \"hi\"",      "\u6E29\u5EA6\u30BB\u30F3\u30B5\u30FC",
+            "\u30C6\u30B9\u30C8", "\u65E5\u672C",    "\u30C6??",
+            "  padded  ",         "Busy description"};
         EXPECT_EQ(names, expected_names);
         EXPECT_EQ(descriptions[0], "Line one\r\nline two");
         EXPECT_EQ(descriptions[1], "\u03A9hm");
@@ -213,9 +213,9 @@ TEST(BACnet_Reader, Broadcast_Targets_Are_The_Interfaces_That_Broadcast) {
     const std::vector<Interface_Address> interfaces = {
         {"lo", ip(127, 0, 0, 1), {}, false, true},
         {"eth0", ip(192, 168, 5, 20), ip(192, 168, 5, 255), true, true},
-        {"eth1", ip(10, 1, 2, 3), ip(10, 1, 255, 255), true, false},     // down
+        {"eth1", ip(10, 1, 2, 3), ip(10, 1, 255, 255), true, false},       // down
         {"eth0:1", ip(192, 168, 5, 21), ip(192, 168, 5, 255), true, true}, // same network
-        {"tun0", ip(10, 8, 0, 2), {}, false, true},                       // point-to-point
+        {"tun0", ip(10, 8, 0, 2), {}, false, true},                        // point-to-point
         {"wlan0", ip(172, 16, 0, 9), ip(172, 16, 0, 15), true, true},
     };
     std::vector<Endpoint> expected(2);
@@ -266,8 +266,8 @@ TEST(BACnet_Reader, Failures_Are_Reported_Not_Hidden) {
         // The message names the device, what was asked, where and how long.
         EXPECT_EQ(Failure_Text(e), "The device does not answer: " + device.Address() +
                                        " (device instance 1234; asked: object-list of device "
-                                       "1234 at " + device.Address() +
-                                       "; time-out 100 ms, 3 tries)");
+                                       "1234 at " +
+                                       device.Address() + "; time-out 100 ms, 3 tries)");
     }
     BACnet_Test_Device device(1234, {"--objects", Small_Device});
     ASSERT_TRUE(device.Ready()) << device.Error();
