@@ -206,11 +206,22 @@ Client_Error Client::Who_Is(const std::vector<Endpoint>& to, int wait_ms,
                             std::vector<Device_Info>& found, std::optional<std::uint32_t> low,
                             std::optional<std::uint32_t> high) {
     found.clear();
+    // One address that cannot be sent to (a network that is down) does not keep
+    // the others from being asked; only when none can be is it a failure.
     const Bytes who_is = Encode_Who_Is(low, high);
+    Client_Error first_error;
+    bool sent = false;
     for (const Endpoint& e : to) {
         if (Client_Error err = Send(e, who_is); err) {
-            return err;
+            if (!first_error) {
+                first_error = err;
+            }
+        } else {
+            sent = true;
         }
+    }
+    if (!sent) {
+        return first_error ? first_error : Fail(Failure::Socket, "no address to send to");
     }
     const auto end = Clock::now() + std::chrono::milliseconds(wait_ms);
     for (;;) {
@@ -303,6 +314,8 @@ Client_Error Client::Transact(const Endpoint& device, std::uint8_t service, cons
             case Pdu_Type::Complex_Ack:
                 if (answer.segmented) {
                     if (!accept_segments_) {
+                        Send(device, Encode_Abort(invoke_id, Abort_Segmentation_Not_Supported),
+                             false);
                         Client_Error e = Fail(Failure::Aborted, "the device answers in segments");
                         e.reason = Abort_Segmentation_Not_Supported;
                         return e;

@@ -195,7 +195,9 @@ TEST(BACnet_Reader, Who_Is_Goes_To_Every_Address_Given) {
     Client client;
     ASSERT_FALSE(client.Open(0));
     std::vector<Device_Info> found;
-    const std::vector<Endpoint> to = {Loopback(first.Port()), Loopback(second.Port())};
+    // Port 0 cannot be sent to: that address fails, the others are still asked.
+    const std::vector<Endpoint> to = {Loopback(0), Loopback(first.Port()),
+                                      Loopback(second.Port())};
     ASSERT_FALSE(client.Who_Is(to, 500, found));
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].i_am.device_instance + found[1].i_am.device_instance, 33u);
@@ -204,6 +206,9 @@ TEST(BACnet_Reader, Who_Is_Goes_To_Every_Address_Given) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].i_am.device_instance, 22u);
     EXPECT_EQ(found[0].address, Loopback(second.Port()));
+    // Only addresses that cannot be sent to: a failure, not "no device".
+    EXPECT_EQ(client.Who_Is(std::vector<Endpoint>{Loopback(0)}, 100, found).failure,
+              Failure::Socket);
 }
 
 TEST(BACnet_Reader, Broadcast_Targets_Are_The_Interfaces_That_Broadcast) {
