@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kt::bacnet;
 using kt::test::BACnet_Test_Device;
@@ -234,6 +240,102 @@ TEST(BACnet_Reader, Broadcast_Targets_Are_The_Interfaces_That_Broadcast) {
     for (const Interface_Address& i : Local_Interfaces()) {
         EXPECT_FALSE(i.name.empty());
     }
+}
+
+namespace {
+
+bool Write_Proc(const char* file, const std::string& text) {
+    const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return ok;
+}
+
+// Exit codes of the child that runs in its own network namespace.
+constexpr int Child_Found = 0;
+constexpr int Child_No_Namespace = 77;
+
+/// Runs in a new user and network namespace (the child of a fork): a veth pair
+/// with two addresses of one network, a responder on port 47808 that answers
+/// every Who-Is with the I-Am of device 4711, and a Who-Is to the broadcast
+/// address of every interface, as `discover` without an address sends it.
+int Discover_In_A_Namespace() {
+    const std::string uid = std::to_string(::getuid());
+    const std::string gid = std::to_string(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        return Child_No_Namespace;
+    }
+    Write_Proc("/proc/self/setgroups", "deny");
+    if (!Write_Proc("/proc/self/uid_map", "0 " + uid + " 1") ||
+        !Write_Proc("/proc/self/gid_map", "0 " + gid + " 1")) {
+        return Child_No_Namespace;
+    }
+    if (std::system("PATH=$PATH:/usr/sbin:/sbin; "
+                    "ip link add kt0 type veth peer name kt1 && "
+                    "ip addr add 10.77.0.1/24 brd + dev kt0 && "
+                    "ip addr add 10.77.0.2/24 brd + dev kt1 && "
+                    "ip link set kt0 up && ip link set kt1 up && ip link set lo up") != 0) {
+        return Child_No_Namespace;
+    }
+    const std::vector<Endpoint> targets = Broadcast_Targets(Local_Interfaces());
+    if (targets.size() != 1 || targets[0].ip != kt::Ip_Bytes{10, 77, 0, 255} ||
+        targets[0].port != Default_Port) {
+        return 1;
+    }
+    const int responder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(Default_Port);
+    const timeval wait{2, 0};
+    ::setsockopt(responder, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (::bind(responder, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        return 2;
+    }
+    std::thread answer([responder] {
+        // I-Am of device 4711: max APDU 1476, no segmentation, vendor 999.
+        const Bytes i_am = {0x81, 0x0A, 0x00, 0x15, 0x01, 0x00, 0x10, 0x00, 0xC4, 0x02,
+                            0x00, 0x12, 0x67, 0x22, 0x05, 0xC4, 0x91, 0x03, 0x22, 0x03, 0xE7};
+        std::uint8_t buf[1500];
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = ::recvfrom(responder, buf, sizeof buf, 0,
+                                     reinterpret_cast<sockaddr*>(&from), &len);
+        Message m;
+        if (n > 0 && Decode_Message(Byte_View(buf, static_cast<std::size_t>(n)), m).empty() &&
+            m.service == Service_Who_Is) {
+            ::sendto(responder, i_am.data(), i_am.size(), 0, reinterpret_cast<sockaddr*>(&from),
+                     len);
+        }
+    });
+    Client client;
+    std::vector<Device_Info> found;
+    const bool ok = !client.Open(0) && !client.Who_Is(targets, 500, found);
+    answer.join();
+    ::close(responder);
+    return ok && found.size() == 1 && found[0].i_am.device_instance == 4711 ? Child_Found : 3;
+}
+
+} // namespace
+
+TEST(BACnet_Reader, Who_Is_To_Every_Interface_Inside_A_Network_Namespace) {
+    // Everything is sent inside a network namespace of our own, never on the
+    // machine's interfaces.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(Discover_In_A_Namespace());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == Child_No_Namespace) {
+        GTEST_SKIP() << "no network namespace may be created here";
+    }
+    // 1: not the one broadcast address of the pair, 2: port taken, 3: no answer.
+    EXPECT_EQ(WEXITSTATUS(status), Child_Found);
 }
 
 TEST(BACnet_Reader, Who_Is_Finds_The_Device_At_The_Typed_Address) {
