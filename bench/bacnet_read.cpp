@@ -1,8 +1,9 @@
 // Reading the objects of a BACnet/IP device of 2,000 objects from the test device
 // on 127.0.0.1 (the node-bacnet stack): object-list element by element (2,000
-// identifiers do not fit one answer), then names, descriptions and
+// identifiers do not fit one answer) from a device that does not segment, or in
+// one segmented answer from one that does; then names, descriptions and
 // priority-arrays. Target: under 5 s for the whole reading, with
-// ReadPropertyMultiple and with ReadProperty only.
+// ReadPropertyMultiple, with ReadProperty only and with segmentation.
 
 #include <benchmark/benchmark.h>
 
@@ -50,9 +51,13 @@ void BM_Read_2000_Objects(benchmark::State& state) {
 void BM_Read_2000_Objects_Without_Read_Multiple(benchmark::State& state) {
     Read_All(state, "no-rpm");
 }
+void BM_Read_2000_Objects_Segmented(benchmark::State& state) {
+    Read_All(state, "segmented");
+}
 
 BENCHMARK(BM_Read_2000_Objects)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Read_2000_Objects_Without_Read_Multiple)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Read_2000_Objects_Segmented)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

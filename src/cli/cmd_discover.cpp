@@ -1,12 +1,14 @@
-// discover ADDRESS[:PORT]: one Who-Is to the address the user typed (a device's
-// address or a broadcast address) and the BACnet/IP devices that answer. Nothing
-// is sent to any other address.
+// discover [ADDRESS[:PORT]]: one Who-Is to the address the user typed (a
+// device's address or a broadcast address), or without one to the broadcast
+// address of each local IPv4 interface, and the BACnet/IP devices that answer.
+// --low and --high limit the device instances asked for, as Who-Is allows.
 
 #include "command.h"
 
 #include "bacnet_device_options.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace kt::cli {
@@ -17,18 +19,41 @@ struct Options {
     std::string address;
     std::string local_port = "47808";
     std::string timeout = "3000";
+    std::optional<std::string> low;
+    std::optional<std::string> high;
 };
 
 int Run_Discover(const Options& o, std::ostream& out, std::ostream& err) {
     Ensure_Texts();
-    bacnet::Endpoint to;
-    bacnet::Parse_Endpoint(o.address, to); // checked by the option
+    std::optional<std::uint32_t> low, high;
+    if (o.low.has_value() != o.high.has_value() ||
+        (o.low && Number_Value(*o.low) > Number_Value(*o.high))) {
+        err << "discover: " << Txt(bacnet::Txt_Low_High) << "\n";
+        return Exit_Usage;
+    }
+    if (o.low) {
+        low = static_cast<std::uint32_t>(Number_Value(*o.low));
+        high = static_cast<std::uint32_t>(Number_Value(*o.high));
+    }
+    std::vector<bacnet::Endpoint> to;
+    if (o.address.empty()) {
+        to = bacnet::Broadcast_Targets(bacnet::Local_Interfaces());
+        if (to.empty()) {
+            err << "discover: " << Txt(bacnet::Txt_No_Broadcast_Interface) << "\n";
+            return Exit_Failure;
+        }
+    } else {
+        bacnet::Endpoint e;
+        bacnet::Parse_Endpoint(o.address, e); // checked by the option
+        to.push_back(e);
+    }
     bacnet::Client client;
     if (!Open_Client(client, Number_Value(o.local_port), "discover", err)) {
         return Exit_Failure;
     }
     std::vector<bacnet::Device_Info> found;
-    if (const bacnet::Client_Error e = client.Who_Is(to, Number_Value(o.timeout), found); e) {
+    if (const bacnet::Client_Error e = client.Who_Is(to, Number_Value(o.timeout), found, low, high);
+        e) {
         err << "discover: " << bacnet::Failure_Text(e) << "\n";
         return Exit_Failure;
     }
@@ -52,16 +77,18 @@ void Define_discover(Tool& tool) {
     auto o = std::make_shared<Options>();
     CLI::App& command = tool.Add_Command(
         "discover",
-        "Send a Who-Is to the address and print the BACnet/IP devices that answer (one line "
-        "each: instance;address;max APDU;segmentation;vendor)",
+        "Send a Who-Is to the address, or without one to the broadcast address of each local "
+        "IPv4 interface, and print the BACnet/IP devices that answer (one line each: "
+        "instance;address;max APDU;segmentation;vendor)",
         {{Exit_Ok, "devices answered and were listed"},
-         {Exit_Failure, "no device answered, or the local port or the network cannot be used"}},
+         {Exit_Failure, "no device answered, no interface can broadcast, or the local port or "
+                        "the network cannot be used"}},
         [o](std::ostream& out, std::ostream& err) { return Run_Discover(*o, out, err); });
     command
         .add_option("ADDRESS", o->address,
                     "where the Who-Is goes: a device's address or a broadcast address, port "
-                    "47808 when left out")
-        ->required()
+                    "47808 when left out; without it, the broadcast address of each local IPv4 "
+                    "interface")
         ->check(BACnet_Address())
         ->type_name("ADDRESS[:PORT]");
     command
@@ -74,6 +101,14 @@ void Define_discover(Tool& tool) {
         ->check(Number_In_Range(1, 600000))
         ->capture_default_str()
         ->type_name("MS");
+    command
+        .add_option("--low", o->low, "ask only devices of this instance or higher (with --high)")
+        ->check(Number_In_Range(0, 4194303))
+        ->type_name("N");
+    command
+        .add_option("--high", o->high, "ask only devices of this instance or lower (with --low)")
+        ->check(Number_In_Range(0, 4194303))
+        ->type_name("N");
 }
 
 } // namespace kt::cli

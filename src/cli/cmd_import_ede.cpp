@@ -10,6 +10,7 @@
 #include "bacnet_access/ede_import.h"
 #include "bacnet_access/validation.h"
 #include "common/convert.h"
+#include "common/delimited.h"
 #include "common/text.h"
 #include "texts/text_table.h"
 
@@ -148,13 +149,13 @@ int List_EDE(const Options& o, const std::set<std::pair<int, int>>* only, std::o
         w.Add(";");
         w.Add(mark(v.commandable && !marks.no_write));
         w.Add(";");
-        w.Add(v.field[2]);
+        w.Add(Csv_Field(v.field[2]));
         w.Add(";");
         w.Add(v.object_type);
         w.Add(";");
         w.Add(v.object_instance);
         w.Add(";");
-        w.Add(v.field[5]);
+        w.Add(Csv_Field(v.field[5]));
         w.Add(";");
         w.Add(mark(v.commandable));
         w.Add("\n");

@@ -9,6 +9,7 @@
 #include "bacnet_access/ede_writer.h"
 #include "bacnet_client/object_reader.h"
 #include "bacnet_device_options.h"
+#include "common/delimited.h"
 
 #include <ctime>
 #include <memory>
@@ -72,13 +73,13 @@ int Run_Read_Objects(const Options& o, std::ostream& out, std::ostream& err) {
         int n = 0;
         for (const TBACnet_Var& v : result.objects) {
             out << ++n << ";" << Mark(v.import) << ";" << Mark(v.read) << ";" << Mark(v.write)
-                << ";" << v.object_name << ";" << v.object_type << ";" << v.object_instance << ";"
-                << v.description << ";" << Mark(v.commandable) << "\n";
+                << ";" << Csv_Field(v.object_name) << ";" << v.object_type << ";"
+                << v.object_instance << ";" << Csv_Field(v.description) << ";"
+                << Mark(v.commandable) << "\n";
         }
         out << result.objects.size() << " objects\n";
     }
-    out << Txt(bacnet::Txt_Objects_Read) << result.objects.size() << Txt(bacnet::Txt_Other_Objects)
-        << result.other_objects << "\n";
+    out << bacnet::Summary_Text(result) << "\n";
     return Exit_Ok;
 }
 

@@ -46,8 +46,45 @@ char Cp1252_Of(std::uint32_t cp) {
     return '?';
 }
 
-/// A text made fit for one EDE field.
-std::string Field(std::string_view text) {
+/// A text as one EDE field; sets `quoted` when it had to be put in quotes.
+std::string Field(std::string_view text, bool& quoted) {
+    // What could not be read as UTF-8 is "?", as elsewhere in the file; a line
+    // break is a blank.
+    const bool valid = Is_Valid_Utf8(text);
+    const std::string clean = valid ? std::string(text) : Sanitize_Utf8(text);
+    const std::string_view replacement = "\xEF\xBF\xBD";
+    std::string s;
+    s.reserve(clean.size());
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        if (!valid && clean.compare(i, replacement.size(), replacement) == 0) {
+            s += '?';
+            i += replacement.size() - 1;
+        } else if (clean[i] == '\r' || clean[i] == '\n') {
+            s += ' ';
+        } else {
+            s += clean[i];
+        }
+    }
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    const bool padded = !s.empty() && (blank(s.front()) || blank(s.back()));
+    if (!padded && s.find_first_of(";\"") == std::string::npos) {
+        return s;
+    }
+    quoted = true;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') {
+            out += '"';
+        }
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+/// A text of a header line, which no reader splits into fields: ";" becomes ","
+/// and line breaks and tabs blanks, trimmed.
+std::string Header_Field(std::string_view text) {
     std::string s(text);
     for (char& c : s) {
         if (c == ';') {
@@ -57,6 +94,11 @@ std::string Field(std::string_view text) {
         }
     }
     return Trim(s);
+}
+
+/// True when Windows-1252 holds every character of the UTF-8 text.
+bool Fits_Cp1252(std::string_view text) {
+    return Cp1252_To_Utf8(Utf8_To_Cp1252(text)) == text;
 }
 
 void Line(std::string& out, std::initializer_list<std::string_view> fields) {
@@ -115,44 +157,64 @@ std::string Utf8_To_Cp1252(std::string_view text) {
 }
 
 std::string EDE_File_Text(const std::vector<TBACnet_Var>& list, const EDE_Header& header) {
-    std::string out;
-    out.reserve(256 + list.size() * 96);
-    Line(out, {"# Engineering-Data-Exchange"});
-    const std::string project = Field(header.project_name);
-    const std::string stamp = Field(header.timestamp);
-    const std::string author = Field(header.author);
-    Line(out, {"PROJECT_NAME", project});
-    Line(out, {"VERSION_OF_REFERENCEFILE", "1"});
-    Line(out, {"TIMESTAMP_OF_LAST_CHANGE", stamp});
-    Line(out, {"AUTHOR_OF_LAST_CHANGE", author});
-    Line(out, {"VERSION_OF_LAYOUT", "2.2"});
-    out += "#mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;optional;"
-           "optional;optional;optional;optional;optional;optional;optional;optional\r\n";
-    out += "# keyname;device obj.-instance;object-name;object-type;object-instance;description;"
-           "present-value-default;min-present-value;max-present-value;settable;supports COV;"
-           "hi-limit;low-limit;state-text-reference;unit-code;vendor-specific-address\r\n";
+    bool quoted = false;
+    std::string body;
+    body.reserve(list.size() * 96);
     for (const TBACnet_Var& v : list) {
         const std::string device = std::to_string(v.device_obj_instance);
         const std::string type = std::to_string(v.object_type);
         const std::string instance = std::to_string(v.object_instance);
-        const std::string fields[] = {
-            Field(v.keyname),          device,
-            Field(v.object_name),      type,
-            instance,                  Field(v.description),
-            Field(v.present_value_default), Field(v.min_present_value),
-            Field(v.max_present_value),     v.commandable ? "Y" : "N",
-            v.support_COV ? "Y" : "N",      Field(v.hi_limit),
-            Field(v.low_limit),             Field(v.stete_text_reference),
-            Field(v.unit_code),             Field(v.vendor_specific_address)};
+        const std::string fields[] = {Field(v.keyname, quoted),
+                                      device,
+                                      Field(v.object_name, quoted),
+                                      type,
+                                      instance,
+                                      Field(v.description, quoted),
+                                      Field(v.present_value_default, quoted),
+                                      Field(v.min_present_value, quoted),
+                                      Field(v.max_present_value, quoted),
+                                      v.commandable ? "Y" : "N",
+                                      v.support_COV ? "Y" : "N",
+                                      Field(v.hi_limit, quoted),
+                                      Field(v.low_limit, quoted),
+                                      Field(v.stete_text_reference, quoted),
+                                      Field(v.unit_code, quoted),
+                                      Field(v.vendor_specific_address, quoted)};
         for (std::size_t k = 0; k < std::size(fields); ++k) {
             if (k > 0) {
-                out += ';';
+                body += ';';
             }
-            out += fields[k];
+            body += fields[k];
         }
-        out += "\r\n";
+        body += "\r\n";
     }
-    return Utf8_To_Cp1252(out);
+    std::string out;
+    out.reserve(512 + body.size());
+    Line(out, {"# Engineering-Data-Exchange"});
+    Line(out, {"PROJECT_NAME", Header_Field(header.project_name)});
+    Line(out, {"VERSION_OF_REFERENCEFILE", "1"});
+    Line(out, {"TIMESTAMP_OF_LAST_CHANGE", Header_Field(header.timestamp)});
+    Line(out, {"AUTHOR_OF_LAST_CHANGE", Header_Field(header.author)});
+    Line(out, {"VERSION_OF_LAYOUT", "2.2"});
+    out += "#mandatory;mandatory;mandatory;mandatory;mandatory;optional;optional;optional;"
+           "optional;optional;optional;optional;optional;optional;optional;optional\r\n";
+    if (quoted) {
+        out += "\"# keyname\";\"device obj.-instance\";\"object-name\";\"object-type\";"
+               "\"object-instance\";\"description\";\"present-value-default\";"
+               "\"min-present-value\";\"max-present-value\";\"settable\";\"supports COV\";"
+               "\"hi-limit\";\"low-limit\";\"state-text-reference\";\"unit-code\";"
+               "\"vendor-specific-address\"\r\n";
+    } else {
+        out += "# keyname;device obj.-instance;object-name;object-type;object-instance;"
+               "description;present-value-default;min-present-value;max-present-value;"
+               "settable;supports COV;hi-limit;low-limit;state-text-reference;unit-code;"
+               "vendor-specific-address\r\n";
+    }
+    out += body;
+    if (Fits_Cp1252(out)) {
+        return Utf8_To_Cp1252(out);
+    }
+    return "\xEF\xBB\xBF" + out;
 }
 
 bool Write_EDE_File(const std::filesystem::path& file, const std::vector<TBACnet_Var>& list,

@@ -3,10 +3,13 @@
 #include "common/convert.h"
 #include "common/text.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -75,6 +78,50 @@ bool Parse_Local_Port(std::string_view text, std::uint16_t& port) {
     return true;
 }
 
+std::vector<Interface_Address> Local_Interfaces() {
+    std::vector<Interface_Address> out;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0) {
+        return out;
+    }
+    for (const ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) {
+            continue;
+        }
+        Interface_Address x;
+        x.name = a->ifa_name ? a->ifa_name : "";
+        x.up = (a->ifa_flags & IFF_UP) != 0;
+        std::memcpy(x.address.data(), &reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr,
+                    4);
+        if ((a->ifa_flags & IFF_BROADCAST) && !(a->ifa_flags & IFF_LOOPBACK) && a->ifa_broadaddr &&
+            a->ifa_broadaddr->sa_family == AF_INET) {
+            x.has_broadcast = true;
+            std::memcpy(x.broadcast.data(),
+                        &reinterpret_cast<const sockaddr_in*>(a->ifa_broadaddr)->sin_addr, 4);
+        }
+        out.push_back(std::move(x));
+    }
+    ::freeifaddrs(list);
+    return out;
+}
+
+std::vector<Endpoint> Broadcast_Targets(const std::vector<Interface_Address>& interfaces,
+                                        std::uint16_t port) {
+    std::vector<Endpoint> out;
+    for (const Interface_Address& i : interfaces) {
+        if (!i.up || !i.has_broadcast || i.broadcast == Ip_Bytes{}) {
+            continue;
+        }
+        Endpoint e;
+        e.ip = i.broadcast;
+        e.port = port;
+        if (std::find(out.begin(), out.end(), e) == out.end()) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
 Client::~Client() {
     Close();
 }
@@ -114,7 +161,7 @@ Client_Error Client::Open(std::uint16_t local_port) {
     return {};
 }
 
-Client_Error Client::Send(const Endpoint& to, const Bytes& datagram) {
+Client_Error Client::Send(const Endpoint& to, const Bytes& datagram, bool request) {
     if (fd_ < 0) {
         return Fail(Failure::Socket, "the socket is not open");
     }
@@ -124,7 +171,9 @@ Client_Error Client::Send(const Endpoint& to, const Bytes& datagram) {
     if (n < 0) {
         return Fail(Failure::Socket, std::strerror(errno));
     }
-    ++requests_sent_;
+    if (request) {
+        ++requests_sent_;
+    }
     return {};
 }
 
@@ -150,9 +199,29 @@ int Client::Receive(int ms, Endpoint& from) {
 
 Client_Error Client::Who_Is(const Endpoint& to, int wait_ms, std::vector<Device_Info>& found,
                             std::optional<std::uint32_t> low, std::optional<std::uint32_t> high) {
+    return Who_Is(std::vector<Endpoint>{to}, wait_ms, found, low, high);
+}
+
+Client_Error Client::Who_Is(const std::vector<Endpoint>& to, int wait_ms,
+                            std::vector<Device_Info>& found, std::optional<std::uint32_t> low,
+                            std::optional<std::uint32_t> high) {
     found.clear();
-    if (Client_Error e = Send(to, Encode_Who_Is(low, high)); e) {
-        return e;
+    // One address that cannot be sent to (a network that is down) does not keep
+    // the others from being asked; only when none can be is it a failure.
+    const Bytes who_is = Encode_Who_Is(low, high);
+    Client_Error first_error;
+    bool sent = false;
+    for (const Endpoint& e : to) {
+        if (Client_Error err = Send(e, who_is); err) {
+            if (!first_error) {
+                first_error = err;
+            }
+        } else {
+            sent = true;
+        }
+    }
+    if (!sent) {
+        return first_error ? first_error : Fail(Failure::Socket, "no address to send to");
     }
     const auto end = Clock::now() + std::chrono::milliseconds(wait_ms);
     for (;;) {
@@ -206,6 +275,7 @@ Client_Error Client::Transact(const Endpoint& device, std::uint8_t service, cons
             return e;
         }
         const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms_);
+        bool segments_failed = false;
         for (;;) {
             if (Cancelled()) {
                 return Fail(Failure::Cancelled, {});
@@ -213,6 +283,9 @@ Client_Error Client::Transact(const Endpoint& device, std::uint8_t service, cons
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0) {
+                break;
+            }
+            if (segments_failed) {
                 break;
             }
             Endpoint from;
@@ -240,9 +313,28 @@ Client_Error Client::Transact(const Endpoint& device, std::uint8_t service, cons
             switch (answer.type) {
             case Pdu_Type::Complex_Ack:
                 if (answer.segmented) {
-                    Client_Error e = Fail(Failure::Aborted, "the device answers in segments");
-                    e.reason = Abort_Segmentation_Not_Supported;
-                    return e;
+                    if (!accept_segments_) {
+                        Send(device, Encode_Abort(invoke_id, Abort_Segmentation_Not_Supported),
+                             false);
+                        Client_Error e = Fail(Failure::Aborted, "the device answers in segments");
+                        e.reason = Abort_Segmentation_Not_Supported;
+                        return e;
+                    }
+                    if (answer.sequence_number != 0) {
+                        continue; // a late segment of an answer given up before
+                    }
+                    const std::string e = Collect_Segments(device, service, answer);
+                    if (e.empty()) {
+                        return {};
+                    }
+                    if (Cancelled()) {
+                        return Fail(Failure::Cancelled, {});
+                    }
+                    // The device's transaction is ended; the request is sent again.
+                    Send(device, Encode_Abort(invoke_id, Abort_Tsm_Timeout), false);
+                    last_decode_error = e;
+                    segments_failed = true;
+                    continue;
                 }
                 return {};
             case Pdu_Type::Error: {
@@ -274,23 +366,105 @@ Client_Error Client::Transact(const Endpoint& device, std::uint8_t service, cons
     return Fail(Failure::No_Answer, To_String(device));
 }
 
+std::string Client::Collect_Segments(const Endpoint& device, std::uint8_t service,
+                                     Message& answer) {
+    const std::uint8_t invoke_id = answer.invoke_id;
+    segments_.assign(answer.data.begin(), answer.data.end());
+    std::uint8_t last = answer.sequence_number;
+    bool more = answer.more_follows;
+    // Window size 1: every segment is acknowledged before the next may come.
+    if (Client_Error e = Send(device, Encode_Segment_Ack(invoke_id, last, 1), false); e) {
+        return e.detail;
+    }
+    int received = 1;
+    while (more) {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms_);
+        bool got = false;
+        while (!got) {
+            if (Cancelled()) {
+                return "cancelled";
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0) {
+                return "segment " + std::to_string(received + 1) + " did not come within " +
+                       std::to_string(timeout_ms_) + " ms";
+            }
+            Endpoint from;
+            const int r = Receive(static_cast<int>(std::min<long long>(left, Poll_Slice_Ms)), from);
+            if (r < 0) {
+                return std::strerror(errno);
+            }
+            Message m;
+            if (r == 0 || !(from == device) ||
+                !Decode_Message(Byte_View(rx_.data(), rx_size_), m).empty() || m.network_message ||
+                m.invoke_id != invoke_id) {
+                continue;
+            }
+            if (m.type == Pdu_Type::Abort || m.type == Pdu_Type::Reject ||
+                m.type == Pdu_Type::Error) {
+                return "the device ended its answer after " + std::to_string(received) +
+                       " segments";
+            }
+            if (m.type != Pdu_Type::Complex_Ack || !m.segmented || m.service != service) {
+                continue;
+            }
+            const std::uint8_t next = static_cast<std::uint8_t>(last + 1);
+            if (m.sequence_number != next) {
+                // A repeated segment (our acknowledgement was lost) or one out of
+                // order: acknowledge again what came in order so far.
+                const bool negative = m.sequence_number != last;
+                Send(device, Encode_Segment_Ack(invoke_id, last, 1, negative), false);
+                continue;
+            }
+            if (segments_.size() + m.data.size() > Max_Segmented_Answer) {
+                return "the answer is longer than " + std::to_string(Max_Segmented_Answer) +
+                       " octets";
+            }
+            segments_.insert(segments_.end(), m.data.begin(), m.data.end());
+            last = next;
+            more = m.more_follows;
+            ++received;
+            Send(device, Encode_Segment_Ack(invoke_id, last, 1), false);
+            got = true;
+        }
+    }
+    answer.segmented = false;
+    answer.data = Byte_View(segments_.data(), segments_.size());
+    return {};
+}
+
+Client_Error Client::With_Request(Client_Error e, const Endpoint& device, Object_Id object,
+                                  std::uint32_t property,
+                                  std::optional<std::uint32_t> index) const {
+    e.address = device;
+    e.object = object;
+    e.property = property;
+    e.index = index;
+    e.timeout_ms = timeout_ms_;
+    e.tries = retries_ + 1;
+    return e;
+}
+
 Client_Error Client::Read_Property(const Endpoint& device, Object_Id object,
                                    std::uint32_t property, std::optional<std::uint32_t> index,
                                    std::vector<Value>& values) {
     values.clear();
     const std::uint8_t id = next_invoke_id_++;
     Message m;
-    if (Client_Error e = Transact(device, Service_Read_Property,
-                                  Encode_Read_Property(id, object, property, index), id, m);
+    if (Client_Error e =
+            Transact(device, Service_Read_Property,
+                     Encode_Read_Property(id, object, property, index, accept_segments_), id, m);
         e) {
-        return e;
+        return With_Request(std::move(e), device, object, property, index);
     }
     Property_Value pv;
     if (std::string e = Decode_Read_Property_Ack(m.data, pv); !e.empty()) {
-        return Fail(Failure::Malformed, e);
+        return With_Request(Fail(Failure::Malformed, e), device, object, property, index);
     }
     if (!(pv.object == object) || pv.property != property || pv.index != index) {
-        return Fail(Failure::Malformed, "the answer is about another property");
+        return With_Request(Fail(Failure::Malformed, "the answer is about another property"),
+                            device, object, property, index);
     }
     values = std::move(pv.values);
     return {};
@@ -301,14 +475,23 @@ Client_Error Client::Read_Property_Multiple(const Endpoint& device,
                                             std::vector<Object_Result>& results) {
     results.clear();
     const std::uint8_t id = next_invoke_id_++;
-    Message m;
-    if (Client_Error e = Transact(device, Service_Read_Property_Multiple,
-                                  Encode_Read_Property_Multiple(id, specs), id, m);
-        e) {
+    const auto asked = [&](Client_Error e) {
+        const Read_Access_Spec* first = specs.empty() ? nullptr : &specs.front();
+        e = With_Request(std::move(e), device, first ? first->object : Object_Id{},
+                         first && !first->properties.empty() ? first->properties[0].property : 0,
+                         std::nullopt);
+        e.several_properties = true;
         return e;
+    };
+    Message m;
+    if (Client_Error e =
+            Transact(device, Service_Read_Property_Multiple,
+                     Encode_Read_Property_Multiple(id, specs, accept_segments_), id, m);
+        e) {
+        return asked(std::move(e));
     }
     if (std::string e = Decode_Read_Property_Multiple_Ack(m.data, results); !e.empty()) {
-        return Fail(Failure::Malformed, e);
+        return asked(Fail(Failure::Malformed, e));
     }
     return {};
 }

@@ -1,8 +1,11 @@
 #pragma once
 // A small BACnet/IP client over one UDP socket: Who-Is to an address the user
-// gives, and confirmed ReadProperty / ReadPropertyMultiple requests to one device
-// with invoke IDs, a timeout and retries per request. It only reads; it never
-// writes to a device.
+// gives (or to the broadcast address of each local IPv4 interface), and
+// confirmed ReadProperty / ReadPropertyMultiple requests to one device with
+// invoke IDs, a timeout and retries per request. Long answers may come in
+// segments: they are taken one segment at a time (window size 1), each
+// acknowledged, with the timeout applying to each segment. It only reads; it
+// never writes to a device.
 //
 // Calls block the calling thread; a cancel flag set from another thread ends the
 // current wait within a few milliseconds.
@@ -12,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +57,37 @@ struct Client_Error {
     std::uint32_t error_code = 0;
     std::uint8_t reason = 0; // Reject or Abort reason
 
+    // What was asked when it failed, for the message: set by the client for a
+    // request (address, object, property, time-out and tries) and by the object
+    // reader (the device instance).
+    std::optional<Endpoint> address;
+    std::optional<Object_Id> object;
+    std::uint32_t property = 0;
+    std::optional<std::uint32_t> index;
+    bool several_properties = false; // a ReadPropertyMultiple, `object` its first
+    std::optional<std::uint32_t> device_instance;
+    int timeout_ms = 0;
+    int tries = 0;
+
     explicit operator bool() const { return failure != Failure::None; }
 };
+
+/// One IPv4 address of a local network interface.
+struct Interface_Address {
+    std::string name;
+    Ip_Bytes address{};
+    Ip_Bytes broadcast{};
+    bool has_broadcast = false; // the interface broadcasts (not loopback or point-to-point)
+    bool up = false;
+};
+
+/// The IPv4 addresses of the local interfaces (getifaddrs).
+std::vector<Interface_Address> Local_Interfaces();
+
+/// Where a Who-Is to "every device" goes: the broadcast address of each IPv4
+/// interface that is up and broadcasts, each once, at `port`.
+std::vector<Endpoint> Broadcast_Targets(const std::vector<Interface_Address>& interfaces,
+                                        std::uint16_t port = Default_Port);
 
 /// One answer to a Who-Is.
 struct Device_Info {
@@ -91,6 +124,19 @@ public:
     Client_Error Who_Is(const Endpoint& to, int wait_ms, std::vector<Device_Info>& found,
                         std::optional<std::uint32_t> low = std::nullopt,
                         std::optional<std::uint32_t> high = std::nullopt);
+    /// The same Who-Is to each address of `to` (broadcast or not), the answers
+    /// collected together.
+    Client_Error Who_Is(const std::vector<Endpoint>& to, int wait_ms,
+                        std::vector<Device_Info>& found,
+                        std::optional<std::uint32_t> low = std::nullopt,
+                        std::optional<std::uint32_t> high = std::nullopt);
+
+    /// Whether requests allow segmented answers (on by default). A device that
+    /// cannot segment still refuses a long answer with an Abort.
+    void Set_Accept_Segments(bool on) { accept_segments_ = on; }
+    bool Accept_Segments() const { return accept_segments_; }
+    /// The most octets taken in one segmented answer.
+    static constexpr std::size_t Max_Segmented_Answer = 1 << 20;
 
     Client_Error Read_Property(const Endpoint& device, Object_Id object, std::uint32_t property,
                                std::optional<std::uint32_t> index, std::vector<Value>& values);
@@ -107,10 +153,19 @@ private:
     /// (same device, invoke ID and service), resending on timeout.
     Client_Error Transact(const Endpoint& device, std::uint8_t service,
                           const Bytes& request, std::uint8_t invoke_id, Message& answer);
+    /// Takes the segments after the first (in `answer`) until the last, each
+    /// acknowledged; `answer.data` then points to the whole service data.
+    /// Empty when complete, else why the answer was given up.
+    std::string Collect_Segments(const Endpoint& device, std::uint8_t service, Message& answer);
+    /// The failure with what was asked, for the message.
+    Client_Error With_Request(Client_Error e, const Endpoint& device, Object_Id object,
+                              std::uint32_t property, std::optional<std::uint32_t> index) const;
     bool Cancelled() const { return cancel_ && cancel_->load(); }
     /// Waits up to `ms` for one datagram; 0 when none came, -1 on a socket error.
     int Receive(int ms, Endpoint& from);
-    Client_Error Send(const Endpoint& to, const Bytes& datagram);
+    /// Sends a datagram; `request` counts it in Requests_Sent (a SegmentACK or an
+    /// Abort is none).
+    Client_Error Send(const Endpoint& to, const Bytes& datagram, bool request = true);
 
     int fd_ = -1;
     std::uint16_t local_port_ = 0;
@@ -118,6 +173,8 @@ private:
     int retries_ = 2;
     std::uint8_t next_invoke_id_ = 0;
     int requests_sent_ = 0;
+    bool accept_segments_ = true;
+    Bytes segments_; // the service data of a segmented answer
     const std::atomic<bool>* cancel_ = nullptr;
     std::vector<std::uint8_t> rx_;
     std::size_t rx_size_ = 0;

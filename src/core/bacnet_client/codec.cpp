@@ -2,8 +2,11 @@
 
 #include "common/text.h"
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <iconv.h>
 #include <string_view>
 
 namespace kt::bacnet {
@@ -90,11 +93,17 @@ private:
     Bytes out_;
 };
 
-void Confirmed_Header(Writer& w, std::uint8_t invoke_id, std::uint8_t service) {
+// Segmented answers accepted, of more than 64 segments; max APDU 1476 octets.
+constexpr std::uint8_t Max_Segments_Any_Apdu_1476 = 0x75;
+constexpr std::uint8_t Segmented_Response_Accepted = 0x02;
+
+void Confirmed_Header(Writer& w, std::uint8_t invoke_id, std::uint8_t service,
+                      bool accept_segments) {
     w.Byte(Npdu_Version);
     w.Byte(Npdu_Expecting_Reply);
-    w.Byte(0x00); // confirmed request, not segmented, no segmented answer accepted
-    w.Byte(Max_Apdu_1476);
+    // Confirmed request, not segmented itself.
+    w.Byte(accept_segments ? Segmented_Response_Accepted : 0x00);
+    w.Byte(accept_segments ? Max_Segments_Any_Apdu_1476 : Max_Apdu_1476);
     w.Byte(invoke_id);
     w.Byte(service);
 }
@@ -259,41 +268,126 @@ void Append_Utf8(std::string& s, std::uint32_t cp) {
     }
 }
 
-/// A character string's content (character set octet first) as UTF-8.
-std::string Text_Content(Byte_View c, std::string& text) {
-    if (c.empty()) {
-        return "a character string without its character set";
+/// Converts `raw` from the iconv character set `charset` to UTF-8; every code
+/// unit (`unit` octets) that cannot be read becomes "?". False (and nothing done)
+/// when iconv does not know the character set.
+bool Iconv_To_Utf8(const char* charset, std::string_view raw, std::string& text, bool& lossy,
+                   std::size_t unit = 1) {
+    iconv_t cd = ::iconv_open("UTF-8", charset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return false;
     }
-    const std::uint8_t set = c[0];
-    const std::string_view raw(reinterpret_cast<const char*>(c.data() + 1), c.size() - 1);
-    text.clear();
-    switch (set) {
-    case 0: // UTF-8 (ASCII compatible)
-        text = Sanitize_Utf8(raw);
-        return {};
-    case 3: // UCS-4, big-endian
-        if (raw.size() % 4 != 0) {
-            return "a UCS-4 string of an odd length";
+    char* in = const_cast<char*>(raw.data());
+    std::size_t in_left = raw.size();
+    std::string buffer(raw.size() * 4 + 16, '\0');
+    std::size_t used = 0;
+    while (in_left > 0) {
+        char* out = buffer.data() + used;
+        std::size_t out_left = buffer.size() - used;
+        const std::size_t r = ::iconv(cd, &in, &in_left, &out, &out_left);
+        used = buffer.size() - out_left;
+        if (r != static_cast<std::size_t>(-1)) {
+            break;
         }
-        for (std::size_t i = 0; i < raw.size(); i += 4) {
-            std::uint32_t cp = 0;
-            for (std::size_t k = 0; k < 4; ++k) {
-                cp = (cp << 8) | static_cast<std::uint8_t>(raw[i + k]);
-            }
-            Append_Utf8(text, cp);
+        if (errno == E2BIG) {
+            buffer.resize(buffer.size() * 2);
+            continue;
         }
-        return {};
-    case 4: // UCS-2, big-endian
-        text = Utf16_To_Utf8(raw, true);
-        return {};
-    case 5: // ISO 8859-1
-        for (char ch : raw) {
-            Append_Utf8(text, static_cast<std::uint8_t>(ch));
+        // A byte the character set cannot read (EILSEQ), or a sequence cut off at
+        // the end (EINVAL): one "?" for it, then go on after it.
+        if (buffer.size() - used < 8) {
+            buffer.resize(buffer.size() * 2);
         }
-        return {};
-    default:
-        return "a character string in character set " + std::to_string(set);
+        buffer[used++] = '?';
+        lossy = true;
+        const std::size_t skip = std::min(unit, in_left);
+        in += skip;
+        in_left -= skip;
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
     }
+    char* out = buffer.data() + used;
+    std::size_t out_left = buffer.size() - used;
+    ::iconv(cd, nullptr, nullptr, &out, &out_left);
+    used = buffer.size() - out_left;
+    ::iconv_close(cd);
+    buffer.resize(used);
+    text += buffer;
+    return true;
+}
+
+/// The ASCII characters of text in an unknown character set; every other byte is "?".
+void Ascii_Only(std::string_view raw, std::string& text, bool& lossy) {
+    for (char ch : raw) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            text += ch;
+        } else {
+            text += '?';
+            lossy = true;
+        }
+    }
+}
+
+/// UTF-8 of which every byte that does not start a well-formed sequence is "?".
+/// (iconv is not used here: it passes the obsolete 5- and 6-octet forms on.)
+void Utf8_Or_Question_Marks(std::string_view raw, std::string& text, bool& lossy) {
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        const auto b = static_cast<unsigned char>(raw[i]);
+        const std::size_t len = b < 0x80             ? 1
+                                : (b & 0xE0) == 0xC0 ? 2
+                                : (b & 0xF0) == 0xE0 ? 3
+                                : (b & 0xF8) == 0xF0 ? 4
+                                                     : 0;
+        if (len > 0 && i + len <= raw.size() && Is_Valid_Utf8(raw.substr(i, len))) {
+            text.append(raw.substr(i, len));
+            i += len;
+        } else {
+            text += '?';
+            lossy = true;
+            ++i;
+        }
+    }
+}
+
+/// A double-byte code page by its number, as iconv names it.
+void Code_Page_Text(std::uint16_t code_page, std::string_view raw, std::string& text, bool& lossy) {
+    const std::string n = std::to_string(code_page);
+    for (const std::string& name : {"CP" + n, "IBM" + n, "WINDOWS-" + n}) {
+        if (Iconv_To_Utf8(name.c_str(), raw, text, lossy)) {
+            return;
+        }
+    }
+    Ascii_Only(raw, text, lossy);
+}
+
+/// JIS X 0208: two octets of 0x21..0x7E per character, read as EUC-JP (the same
+/// rows and cells with the high bit set). A pair outside the set becomes "?".
+void Jis_X0208_Text(std::string_view raw, std::string& text, bool& lossy) {
+    std::string euc;
+    euc.reserve(raw.size());
+    const auto in_set = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x21 && b <= 0x7E;
+    };
+    for (std::size_t i = 0; i < raw.size(); i += 2) {
+        if (i + 1 < raw.size() && in_set(raw[i]) && in_set(raw[i + 1])) {
+            euc += static_cast<char>(raw[i] | 0x80);
+            euc += static_cast<char>(raw[i + 1] | 0x80);
+        } else {
+            euc += '\xFF'; // never part of EUC-JP: read as one "?"
+        }
+    }
+    if (!Iconv_To_Utf8("EUC-JP", euc, text, lossy)) {
+        Ascii_Only(raw, text, lossy);
+    }
+}
+
+/// A character string's content as a Value.
+void Text_Content(Byte_View c, Value& v) {
+    v.text.clear();
+    v.lossy = false;
+    Decode_Character_String(c, v.text, v.lossy);
 }
 
 /// One application-tagged primitive value whose tag was read already.
@@ -349,7 +443,8 @@ std::string App_Value(Reader& r, const Tag_Info& t, Value& v) {
         return {};
     case 7:
         v.kind = K::Text;
-        return Text_Content(c, v.text);
+        Text_Content(c, v);
+        return {};
     case 8:
         if (c.empty() || c[0] > 7 || (c.size() == 1 && c[0] != 0)) {
             return "a malformed bit string";
@@ -519,9 +614,9 @@ Bytes Encode_Who_Is(std::optional<std::uint32_t> low, std::optional<std::uint32_
 }
 
 Bytes Encode_Read_Property(std::uint8_t invoke_id, Object_Id object, std::uint32_t property,
-                           std::optional<std::uint32_t> index) {
+                           std::optional<std::uint32_t> index, bool accept_segments) {
     Writer w;
-    Confirmed_Header(w, invoke_id, Service_Read_Property);
+    Confirmed_Header(w, invoke_id, Service_Read_Property, accept_segments);
     w.Context_Object(0, object);
     w.Context_Unsigned(1, property);
     if (index) {
@@ -531,9 +626,10 @@ Bytes Encode_Read_Property(std::uint8_t invoke_id, Object_Id object, std::uint32
 }
 
 Bytes Encode_Read_Property_Multiple(std::uint8_t invoke_id,
-                                    const std::vector<Read_Access_Spec>& specs) {
+                                    const std::vector<Read_Access_Spec>& specs,
+                                    bool accept_segments) {
     Writer w;
-    Confirmed_Header(w, invoke_id, Service_Read_Property_Multiple);
+    Confirmed_Header(w, invoke_id, Service_Read_Property_Multiple, accept_segments);
     for (const Read_Access_Spec& s : specs) {
         w.Context_Object(0, s.object);
         w.Opening(1);
@@ -546,6 +642,95 @@ Bytes Encode_Read_Property_Multiple(std::uint8_t invoke_id,
         w.Closing(1);
     }
     return w.Finish(Bvlc_Original_Unicast);
+}
+
+Bytes Encode_Segment_Ack(std::uint8_t invoke_id, std::uint8_t sequence, std::uint8_t window_size,
+                         bool negative) {
+    Writer w;
+    w.Byte(Npdu_Version);
+    w.Byte(0x00);                                                       // no reply expected
+    w.Byte(static_cast<std::uint8_t>(0x40 | (negative ? 0x02 : 0x00))); // sent by the client
+    w.Byte(invoke_id);
+    w.Byte(sequence);
+    w.Byte(window_size);
+    return w.Finish(Bvlc_Original_Unicast);
+}
+
+Bytes Encode_Abort(std::uint8_t invoke_id, std::uint8_t reason) {
+    Writer w;
+    w.Byte(Npdu_Version);
+    w.Byte(0x00);
+    w.Byte(0x70); // Abort, sent by the client
+    w.Byte(invoke_id);
+    w.Byte(reason);
+    return w.Finish(Bvlc_Original_Unicast);
+}
+
+void Decode_Character_String(Byte_View c, std::string& text, bool& lossy) {
+    text.clear();
+    lossy = false;
+    if (c.empty()) {
+        return; // no character set octet: an empty text
+    }
+    const std::uint8_t set = c[0];
+    const std::string_view raw(reinterpret_cast<const char*>(c.data() + 1), c.size() - 1);
+    switch (set) {
+    case 0: // UTF-8 (ASCII compatible)
+        if (Is_Valid_Utf8(raw)) {
+            text.assign(raw);
+        } else {
+            Utf8_Or_Question_Marks(raw, text, lossy);
+        }
+        return;
+    case 1: { // a double-byte code page, its number first
+        if (raw.size() < 2) {
+            lossy = !raw.empty();
+            text.assign(raw.size(), '?');
+            return;
+        }
+        const auto code_page = static_cast<std::uint16_t>(
+            (static_cast<unsigned char>(raw[0]) << 8) | static_cast<unsigned char>(raw[1]));
+        Code_Page_Text(code_page, raw.substr(2), text, lossy);
+        return;
+    }
+    case 2:
+        Jis_X0208_Text(raw, text, lossy);
+        return;
+    case 3: { // UCS-4, big-endian
+        const std::size_t whole = raw.size() / 4 * 4;
+        for (std::size_t i = 0; i < whole; i += 4) {
+            std::uint32_t cp = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                cp = (cp << 8) | static_cast<std::uint8_t>(raw[i + k]);
+            }
+            if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                text += '?';
+                lossy = true;
+            } else {
+                Append_Utf8(text, cp);
+            }
+        }
+        if (whole < raw.size()) {
+            text += '?';
+            lossy = true;
+        }
+        return;
+    }
+    case 4: // UCS-2, big-endian (surrogate pairs read as UTF-16)
+        if (!Iconv_To_Utf8("UTF-16BE", raw, text, lossy, 2)) {
+            Ascii_Only(raw, text, lossy);
+        }
+        return;
+    case 5: // ISO 8859-1
+        for (char ch : raw) {
+            Append_Utf8(text, static_cast<std::uint8_t>(ch));
+        }
+        return;
+    default:
+        Ascii_Only(raw, text, lossy);
+        lossy = true;
+        return;
+    }
 }
 
 // ---- Answers --------------------------------------------------------------------
@@ -625,12 +810,15 @@ std::string Decode_Message(Byte_View datagram, Message& m) {
         break;
     case Pdu_Type::Complex_Ack:
         m.segmented = (first & 0x08) != 0;
-        if (!r.Byte(m.invoke_id) || (m.segmented && !r.Skip(2)) || !r.Byte(m.service)) {
+        m.more_follows = m.segmented && (first & 0x04) != 0;
+        if (!r.Byte(m.invoke_id) ||
+            (m.segmented && !(r.Byte(m.sequence_number) && r.Byte(m.window_size))) ||
+            !r.Byte(m.service)) {
             return "an acknowledgement header is cut off";
         }
         break;
     case Pdu_Type::Segment_Ack:
-        if (!r.Byte(m.invoke_id) || !r.Skip(2)) {
+        if (!r.Byte(m.invoke_id) || !r.Byte(m.sequence_number) || !r.Byte(m.window_size)) {
             return "a segment acknowledgement is cut off";
         }
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // Encoding and decoding of the BACnet/IP messages the object reader uses: BVLC,
 // NPDU without routing, and the APDUs of Who-Is / I-Am, ReadProperty and
-// ReadPropertyMultiple with their Error, Reject and Abort answers.
+// ReadPropertyMultiple with their Error, Reject and Abort answers, the segments
+// of a segmented answer and the SegmentACKs that acknowledge them.
 //
 // The decoder takes every length and count from the wire as a claim to check:
 // a field that runs past its enclosing data, an unknown tag form or a nesting
@@ -37,6 +38,7 @@ inline constexpr std::uint8_t Service_Who_Is = 8;
 
 // Abort and Reject reasons the reader acts on.
 inline constexpr std::uint8_t Abort_Segmentation_Not_Supported = 4;
+inline constexpr std::uint8_t Abort_Tsm_Timeout = 10;
 inline constexpr std::uint8_t Abort_Apdu_Too_Long = 11;
 inline constexpr std::uint8_t Reject_Unrecognized_Service = 9;
 
@@ -57,6 +59,7 @@ struct Value {
     double d = 0;        // Real, Double
     std::string text;    // Text as UTF-8
     Object_Id object;    // Object
+    bool lossy = false;  // Text: some characters could not be read and are "?"
 };
 
 // ---- Requests ---------------------------------------------------------------
@@ -66,10 +69,12 @@ struct Value {
 Bytes Encode_Who_Is(std::optional<std::uint32_t> low, std::optional<std::uint32_t> high,
                     bool broadcast = true);
 
-/// ReadProperty as a confirmed request that accepts no segmented answer and
-/// answers of up to 1476 octets.
+/// ReadProperty as a confirmed request for answers of up to 1476 octets. With
+/// `accept_segments` the request allows a segmented answer of any number of
+/// segments; otherwise the device must answer in one piece.
 Bytes Encode_Read_Property(std::uint8_t invoke_id, Object_Id object, std::uint32_t property,
-                           std::optional<std::uint32_t> index = std::nullopt);
+                           std::optional<std::uint32_t> index = std::nullopt,
+                           bool accept_segments = false);
 
 struct Property_Reference {
     std::uint32_t property = 0;
@@ -80,7 +85,16 @@ struct Read_Access_Spec {
     std::vector<Property_Reference> properties;
 };
 Bytes Encode_Read_Property_Multiple(std::uint8_t invoke_id,
-                                    const std::vector<Read_Access_Spec>& specs);
+                                    const std::vector<Read_Access_Spec>& specs,
+                                    bool accept_segments = false);
+
+/// The client's SegmentACK for segment `sequence` of the answer to `invoke_id`:
+/// positive, or negative (asking again for what follows `sequence`).
+Bytes Encode_Segment_Ack(std::uint8_t invoke_id, std::uint8_t sequence, std::uint8_t window_size,
+                         bool negative = false);
+
+/// An Abort sent by the client, ending the transaction of `invoke_id`.
+Bytes Encode_Abort(std::uint8_t invoke_id, std::uint8_t reason);
 
 // ---- Answers ----------------------------------------------------------------
 
@@ -101,6 +115,9 @@ struct Message {
     bool network_message = false; // an NPDU of the network layer (no APDU)
     Pdu_Type type = Pdu_Type::Unconfirmed_Request;
     bool segmented = false;       // a segment of a segmented answer
+    bool more_follows = false;    // a segment that is not the last
+    std::uint8_t sequence_number = 0; // segment number (and of a SegmentACK)
+    std::uint8_t window_size = 0;     // proposed (segment) or actual (SegmentACK)
     std::uint8_t invoke_id = 0;
     std::uint8_t service = 0;     // service choice (not for Reject and Abort)
     std::uint8_t reason = 0;      // Reject and Abort
@@ -142,6 +159,13 @@ struct Object_Result {
     std::vector<Property_Result> results;
 };
 std::string Decode_Read_Property_Multiple_Ack(Byte_View data, std::vector<Object_Result>& out);
+
+/// The text of a character string's content (character set octet first) as
+/// UTF-8: UTF-8 (0), a double-byte code page named in the string (1), JIS X 0208
+/// (2), UCS-4 (3), UCS-2 (4) and ISO 8859-1 (5). What cannot be read (a byte
+/// sequence the character set lacks, an unknown code page or character set)
+/// becomes "?" and sets `lossy`; a string never fails as a whole.
+void Decode_Character_String(Byte_View content, std::string& text, bool& lossy);
 
 /// Short English names of Reject and Abort reasons and error codes, for messages.
 std::string Reject_Reason_Name(std::uint8_t reason);

@@ -274,10 +274,7 @@ void TFRead_From_Device::Btn_ReadClick() {
                     result_ = std::move(*result);
                     result_address_ = address;
                     PB_Progress->setValue(PB_Progress->maximum());
-                    L_Status->setText(Txt_Q(bn::Txt_Objects_Read) +
-                                      QString::number(result_.objects.size()) +
-                                      Txt_Q(bn::Txt_Other_Objects) +
-                                      QString::number(result_.other_objects));
+                    L_Status->setText(QString::fromStdString(bn::Summary_Text(result_)));
                 }
                 Finish(e);
                 if (!e) {

@@ -80,32 +80,50 @@ TEST(EDE_Writer, What_It_Writes_Reads_Back_The_Same) {
     EXPECT_EQ(lines[9], "k2;4194302;Pump;4;4194302;;;;;Y;N;;;;;");
 }
 
-TEST(EDE_Writer, Texts_Are_Made_Fit_For_A_Field) {
-    // A field cannot hold ";" or a line break; blanks around a text are lost on
-    // reading anyway; characters Windows-1252 lacks become "?".
+TEST(EDE_Writer, Texts_Read_Back_Exactly) {
+    // Quotes keep ";", double quotes and blanks at the ends; only a line break,
+    // which a line-based file cannot hold, becomes a blank, and bytes that are
+    // not UTF-8 "?".
     struct Case {
         const char* given;
         const char* read_back;
     };
     const Case cases[] = {
-        {"a;b", "a,b"},
-        {"two\r\nlines\tand tab", "two  lines and tab"},
-        {"  padded  ", "padded"},
-        {"arrow \u2192 and \u4E2D", "arrow ? and ?"},
+        {"a;b", "a;b"},
+        {"say \"hi\"; ok", "say \"hi\"; ok"},
+        {"\"quoted\"", "\"quoted\""},
+        {"two\r\nlines\tand tab", "two  lines\tand tab"},
+        {"  padded  ", "  padded  "},
         {"bad \xFF utf-8", "bad ? utf-8"},
         {"\u0152uvre \u2013 \u2122", "\u0152uvre \u2013 \u2122"}, // in the 0x80..0x9F range
+        {"\u03A9hm \u2192 \u4E2D\u6587", "\u03A9hm \u2192 \u4E2D\u6587"},
     };
     std::vector<TBACnet_Var> list;
     for (const Case& c : cases) {
         list.push_back(Var("k", 2, static_cast<int>(list.size()), c.given, c.given, false));
     }
+    const std::string bytes = kt::EDE_File_Text(list, {});
+    // Characters beyond Windows-1252: UTF-8 with a byte-order mark.
+    EXPECT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << bytes.substr(0, 16);
     std::vector<TBACnet_Var> back;
     std::string error;
-    ASSERT_TRUE(kt::Read_EDE_Bytes(kt::EDE_File_Text(list, {}), back, error)) << error;
+    ASSERT_TRUE(kt::Read_EDE_Bytes(bytes, back, error)) << error;
     ASSERT_EQ(back.size(), std::size(cases));
     for (std::size_t i = 0; i < back.size(); ++i) {
         EXPECT_EQ(back[i].object_name, cases[i].read_back) << cases[i].given;
         EXPECT_EQ(back[i].description, cases[i].read_back) << cases[i].given;
         EXPECT_EQ(back[i].object_instance, static_cast<int>(i));
+        EXPECT_EQ(back[i].object_type, 2);
     }
+
+    // Without them the file stays Windows-1252, quoted where it must be.
+    list.pop_back();
+    const std::string narrow = kt::EDE_File_Text(list, {});
+    EXPECT_FALSE(narrow.starts_with("\xEF\xBB\xBF"));
+    EXPECT_NE(narrow.find("\x8Cuvre \x96 \x99"), std::string::npos);
+    EXPECT_NE(narrow.find(";\"say \"\"hi\"\"; ok\";"), std::string::npos);
+    back.clear();
+    ASSERT_TRUE(kt::Read_EDE_Bytes(narrow, back, error)) << error;
+    ASSERT_EQ(back.size(), list.size());
+    EXPECT_EQ(back[1].object_name, cases[1].read_back);
 }

@@ -173,7 +173,6 @@ TEST(BACnet_Codec, Inconsistent_Data_Is_Refused) {
         {"unsigned of nine octets", "0C020004D2 194C 3E 2509 010203040506070809 3F"},
         {"object identifier of three octets", "0C020004D2 194C 3E C3020004 3F"},
         {"Boolean of value 2", "0C020004D2 194C 3E 12 3F"},
-        {"unknown character set", "0C020004D2 194C 3E 7403 09414243 3F"},
         {"bit string with 8 unused bits", "0C020004D2 194C 3E 8208FF 3F"},
         {"data after the value", "0C020004D2 194C 3E 3F 00"},
         {"property id of five octets", "0C020004D2 1D05 0000000001 3E 3F"},
@@ -196,4 +195,82 @@ TEST(BACnet_Codec, Inconsistent_Data_Is_Refused) {
     // A network-layer message is no APDU: decoded, marked, skipped by the client.
     ASSERT_EQ(Decode_Message(Hex("810A0008 0180 0100"), m), "");
     EXPECT_TRUE(m.network_message);
+}
+
+TEST(BACnet_Codec, Character_Strings_Of_Every_Set) {
+    struct Case {
+        const char* content_hex; // character set octet first
+        const char* text;
+        bool lossy;
+    };
+    const Case cases[] = {
+        {"", "", false},
+        {"00 41C3A9", "A\u00E9", false},
+        {"00 41FF42", "A?B", true},
+        {"00 41 FDBCBCBCBCBC 42", "A??????B", true},           // an obsolete six-octet form
+        {"01 03A4 836583588367", "\u30C6\u30B9\u30C8", false}, // code page 932
+        {"01 03A8 CEC2B6C8", "\u6E29\u5EA6", false},           // 936
+        {"01 03B5 BFC2B5B5", "\uC628\uB3C4", false},           // 949
+        {"01 03B6 B7C5ABD7", "\u6EAB\u5EA6", false},           // 950
+        {"01 03A4 41 8365 FF 83", "A\u30C6??", true},          // a stray byte, a cut-off pair
+        {"01 FFFF 41C3", "A?", true},                          // a code page iconv lacks
+        {"01 03", "?", true},                                  // the code page cut off
+        {"02 467C4B5C", "\u65E5\u672C", false},                // JIS X 0208
+        {"02 467C41", "\u65E5?", true},
+        {"02 7F7F 467C", "?\u65E5", true},
+        {"03 000003A9 0001F600", "\u03A9\U0001F600", false},
+        {"03 00110000 000041", "??", true},
+        {"04 03A9 D83DDE00", "\u03A9\U0001F600", false},
+        {"04 D800 0041", "?A", true},
+        {"05 41E9", "A\u00E9", false},
+        {"06 41E9", "A?", true}, // a character set that does not exist
+    };
+    for (const Case& c : cases) {
+        std::string text = "not cleared";
+        bool lossy = !c.lossy;
+        Decode_Character_String(Hex(c.content_hex), text, lossy);
+        EXPECT_EQ(text, c.text) << c.content_hex;
+        EXPECT_EQ(lossy, c.lossy) << c.content_hex;
+    }
+    // In an answer, a name that cannot be read in full is no decoding error: it
+    // is marked.
+    Property_Value pv;
+    ASSERT_EQ(Decode_Read_Property_Ack(Hex("0C00000001 194D 3E 75 06 01 03A4 8365FF 3F"), pv), "");
+    ASSERT_EQ(pv.values.size(), 1u);
+    EXPECT_EQ(pv.values[0].text, "\u30C6?");
+    EXPECT_TRUE(pv.values[0].lossy);
+}
+
+TEST(BACnet_Codec, Segmented_Answers_And_Their_Acknowledgements) {
+    // A request that accepts a segmented answer of any number of segments.
+    EXPECT_EQ(Encode_Read_Property(1, Device_1234, Prop_Object_List, std::nullopt, true),
+              Hex("810A0011 0104 0275010C 0C020004D2 194C"));
+    EXPECT_EQ(Encode_Read_Property_Multiple(2, {{{0, 1}, {{Prop_Object_Name, {}}}}}, true),
+              Hex("810A0013 0104 0275020E 0C00000001 1E 094D 1F"));
+    // SegmentACK (positive, negative) and Abort, sent by the client.
+    EXPECT_EQ(Encode_Segment_Ack(9, 3, 1), Hex("810A000A 0100 40090301"));
+    EXPECT_EQ(Encode_Segment_Ack(9, 255, 1, true), Hex("810A000A 0100 4209FF01"));
+    EXPECT_EQ(Encode_Abort(9, Abort_Tsm_Timeout), Hex("810A0009 0100 70090A"));
+
+    Message m;
+    const Bytes first = Datagram("3C 09 00 04 0C 0C020004D2");
+    ASSERT_EQ(Decode_Message(first, m), "");
+    EXPECT_EQ(m.type, Pdu_Type::Complex_Ack);
+    EXPECT_TRUE(m.segmented);
+    EXPECT_TRUE(m.more_follows);
+    EXPECT_EQ(m.sequence_number, 0);
+    EXPECT_EQ(m.window_size, 4);
+    EXPECT_EQ(m.service, Service_Read_Property);
+    EXPECT_EQ(Bytes(m.data.begin(), m.data.end()), Hex("0C020004D2"));
+    const Bytes last = Datagram("38 09 01 04 0C 194C");
+    ASSERT_EQ(Decode_Message(last, m), "");
+    EXPECT_TRUE(m.segmented);
+    EXPECT_FALSE(m.more_follows);
+    EXPECT_EQ(m.sequence_number, 1);
+    const Bytes ack = Datagram("41 09 07 01");
+    ASSERT_EQ(Decode_Message(ack, m), "");
+    EXPECT_EQ(m.type, Pdu_Type::Segment_Ack);
+    EXPECT_EQ(m.sequence_number, 7);
+    EXPECT_EQ(m.window_size, 1);
+    EXPECT_NE(Decode_Message(Datagram("3C 09 00"), m), "") << "segment header cut off";
 }

@@ -147,7 +147,12 @@ private slots:
         Type(*r, address, QStringLiteral("1234"));
         r->Btn_Read->click();
         QTRY_VERIFY_WITH_TIMEOUT(!r->Busy(), 10000);
-        QCOMPARE(messages.Errors(), QStringList({Txt_Q(2465) + address}));
+        // The message names the device, what was asked, where and how long.
+        QCOMPARE(messages.Errors(),
+                 QStringList({Txt_Q(2465) + address +
+                              QStringLiteral(" (device instance 1234; asked: object-list of "
+                                             "device 1234 at %1; time-out 50 ms, 3 tries)")
+                                  .arg(address)}));
         QVERIFY(imp.List_EDE_Var.empty());
 
         // Cancel: no message, the list stays as it was.
