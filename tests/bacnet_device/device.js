@@ -2,7 +2,14 @@
 // A BACnet/IP test device on 127.0.0.1, served by the node-bacnet stack.
 //
 //   node device.js --port P --instance N (--objects FILE.json | --generate COUNT)
-//                  [--variant normal|no-rpm|no-segmentation|silent]
+//                  [--variant normal|no-rpm|no-segmentation|silent] [--address A]
+//
+// --address makes it listen on another loopback address than 127.0.0.1, so that
+// several devices can share one port. An object of the list may carry property
+// values of its own: "values": {"85": {"type": 4, "value": 21.5}} (property
+// identifier to application tag and value); generated objects have a
+// Present_Value (REAL for analog, ENUMERATED for binary, UNSIGNED for
+// multi-state objects). An object without "commandable" has no Priority_Array.
 //
 // It answers Who-Is with I-Am and ReadProperty (and ReadPropertyMultiple unless
 // the variant is no-rpm) about a Device object and its object list. It cannot
@@ -25,6 +32,7 @@ for (let i = 2; i < process.argv.length; i += 2) {
 const port = Number(args.port);
 const instance = Number(args.instance || 1234);
 const variant = args.variant || 'normal';
+const address = args.address || '127.0.0.1';
 if (!(port > 0 && port < 65536)) {
   console.error('device.js: --port 1..65535 is required');
   process.exit(2);
@@ -40,9 +48,13 @@ if (args.objects) {
   objects = [];
   for (let i = 0; i < count; i++) {
     const type = types[i % types.length];
+    const presentValue = type <= 2 ? {type: E.ApplicationTag.REAL, value: i + 0.5}
+      : type <= 5 ? {type: E.ApplicationTag.ENUMERATED, value: i % 2}
+        : {type: E.ApplicationTag.UNSIGNED_INTEGER, value: 1 + i % 3};
     objects.push({
       type, instance: i + 1, name: `Point_${i + 1}`, description: `Generated point ${i + 1}`,
-      commandable: type === 1 || type === 4 || type === 14
+      commandable: type === 1 || type === 4 || type === 14,
+      values: {[E.PropertyIdentifier.PRESENT_VALUE]: presentValue}
     });
   }
 }
@@ -91,6 +103,7 @@ function propertyValues(objectId, property) {
     return [{type: CharString, value: o.description}];
   }
   if (id === E.PropertyIdentifier.OBJECT_IDENTIFIER) return [{type: ObjectId, value: objectId}];
+  if (o.values && o.values[id] !== undefined) return [o.values[id]];
   return error(E.ErrorClass.PROPERTY, E.ErrorCode.UNKNOWN_PROPERTY);
 }
 
@@ -117,7 +130,7 @@ function fits(request, serviceBytes) {
   return 3 + serviceBytes <= apduSizes[Math.min(request.maxApdu, 5)];
 }
 
-const client = new Bacnet({port, interface: '127.0.0.1', apduTimeout: 1000});
+const client = new Bacnet({port, interface: address, apduTimeout: 1000});
 client.on('error', (err) => {
   console.error('device.js:', err.message);
   process.exit(1);
