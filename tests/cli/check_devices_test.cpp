@@ -41,9 +41,9 @@ std::string Write_Row(const std::string& device, const std::string& object,
 
 void Write_Access(const Temp_Dir& dir, const std::string& read_rows,
                   const std::string& write_rows) {
-    Write_File(dir / "BACnet_Master_Access.xml",
-               "<BACnet_Master_Access><BACnet_Read>" + read_rows + "</BACnet_Read><BACnet_Write>" +
-                   write_rows + "</BACnet_Write></BACnet_Master_Access>");
+    Write_File(dir / "BACnet_Master_Access.xml", "<BACnet_Master_Access><BACnet_Read>" + read_rows +
+                                                     "</BACnet_Read><BACnet_Write>" + write_rows +
+                                                     "</BACnet_Write></BACnet_Master_Access>");
 }
 
 } // namespace

@@ -170,7 +170,8 @@ void Request_Pool::Handle_Datagram(const Endpoint& from, std::size_t size) {
     if (it == pending_.end()) {
         return; // late (after a resend was answered) or not ours
     }
-    if (m.type != Pdu_Type::Reject && m.type != Pdu_Type::Abort && m.service != it->second.service) {
+    if (m.type != Pdu_Type::Reject && m.type != Pdu_Type::Abort &&
+        m.service != it->second.service) {
         return;
     }
     Client_Error e;

@@ -38,29 +38,43 @@ std::string Part(unsigned v, int width) {
 int Application_Tag(const Value& v) {
     using K = Value::Kind;
     switch (v.kind) {
-    case K::Null: return 0;
-    case K::Boolean: return 1;
-    case K::Unsigned: return 2;
-    case K::Signed: return 3;
-    case K::Real: return 4;
-    case K::Double: return 5;
-    case K::Octets: return 6;
-    case K::Text: return 7;
-    case K::Bits: return 8;
-    case K::Enumerated: return 9;
-    case K::Date: return 10;
-    case K::Time: return 11;
-    case K::Object: return 12;
-    case K::Other: return -1;
+    case K::Null:
+        return 0;
+    case K::Boolean:
+        return 1;
+    case K::Unsigned:
+        return 2;
+    case K::Signed:
+        return 3;
+    case K::Real:
+        return 4;
+    case K::Double:
+        return 5;
+    case K::Octets:
+        return 6;
+    case K::Text:
+        return 7;
+    case K::Bits:
+        return 8;
+    case K::Enumerated:
+        return 9;
+    case K::Date:
+        return 10;
+    case K::Time:
+        return 11;
+    case K::Object:
+        return 12;
+    case K::Other:
+        return -1;
     }
     return -1;
 }
 
 std::string Application_Type_Name(int tag) {
     static constexpr const char* names[] = {
-        "NULL",      "BOOLEAN",    "UNSIGNED", "SIGNED", "REAL", "DOUBLE",
-        "OCTET STRING", "CHARACTER STRING", "BIT STRING", "ENUMERATED", "DATE", "TIME",
-        "OBJECT IDENTIFIER"};
+        "NULL",   "BOOLEAN",      "UNSIGNED",         "SIGNED",     "REAL",
+        "DOUBLE", "OCTET STRING", "CHARACTER STRING", "BIT STRING", "ENUMERATED",
+        "DATE",   "TIME",         "OBJECT IDENTIFIER"};
     return tag >= 0 && tag < static_cast<int>(std::size(names)) ? names[tag] : std::string();
 }
 
@@ -68,15 +82,23 @@ std::string Value_Text(const Value& v) {
     using K = Value::Kind;
     const std::string type = Application_Type_Name(Application_Tag(v));
     switch (v.kind) {
-    case K::Null: return type;
-    case K::Boolean: return type + (v.u ? " TRUE" : " FALSE");
+    case K::Null:
+        return type;
+    case K::Boolean:
+        return type + (v.u ? " TRUE" : " FALSE");
     case K::Unsigned:
-    case K::Enumerated: return type + " " + std::to_string(v.u);
-    case K::Signed: return type + " " + std::to_string(v.i);
-    case K::Real: return type + " " + Number_Text(static_cast<float>(v.d));
-    case K::Double: return type + " " + Number_Text(v.d);
-    case K::Octets: return type + " " + Hex(v.text);
-    case K::Text: return type + " \"" + v.text + "\"";
+    case K::Enumerated:
+        return type + " " + std::to_string(v.u);
+    case K::Signed:
+        return type + " " + std::to_string(v.i);
+    case K::Real:
+        return type + " " + Number_Text(static_cast<float>(v.d));
+    case K::Double:
+        return type + " " + Number_Text(v.d);
+    case K::Octets:
+        return type + " " + Hex(v.text);
+    case K::Text:
+        return type + " \"" + v.text + "\"";
     case K::Bits: {
         // v.text holds the octets, v.u the unused bits of the last one.
         std::string bits;
@@ -98,7 +120,8 @@ std::string Value_Text(const Value& v) {
     case K::Object:
         return type + " (" + std::to_string(v.object.type) + ", " +
                std::to_string(v.object.instance) + ")";
-    case K::Other: return "constructed data";
+    case K::Other:
+        return "constructed data";
     }
     return {};
 }

@@ -28,9 +28,9 @@ namespace {
 namespace bn = kt::bacnet;
 
 // Texts of the results and their details.
-constexpr int Txt_Result_First = 2433; // "OK" ... "Not checked", in Check_Result order
-constexpr int Txt_Type_Mismatch = 2423;    // "the Data Type is %1, the device gives %2"
-constexpr int Txt_Not_Commandable = 2425;  // priority %1, value %2
+constexpr int Txt_Result_First = 2433;    // "OK" ... "Not checked", in Check_Result order
+constexpr int Txt_Type_Mismatch = 2423;   // "the Data Type is %1, the device gives %2"
+constexpr int Txt_Not_Commandable = 2425; // priority %1, value %2
 constexpr int Txt_Only_IP = 2444;
 constexpr int Txt_Bad_Address = 2445;
 constexpr int Txt_Bad_Port = 2446;
@@ -71,9 +71,9 @@ struct Target {
     bn::Endpoint to;
     std::optional<bn::Route> route;
     enum class Multiple { Unknown, Yes, No } multiple = Multiple::Unknown;
-    std::deque<std::size_t> rows;                      // works not asked yet
+    std::deque<std::size_t> rows;                     // works not asked yet
     std::deque<std::pair<std::size_t, bool>> singles; // (work, priority array) by ReadProperty
-    std::vector<std::uint64_t> handles;                // requests under way
+    std::vector<std::uint64_t> handles;               // requests under way
     bool dead = false;
 };
 
@@ -162,8 +162,9 @@ private:
 
     void Send_More(std::size_t t) {
         Target& target = targets_[t];
-        const int limit =
-            target.multiple == Target::Multiple::Unknown ? 1 : std::max(1, options_.requests_per_device);
+        const int limit = target.multiple == Target::Multiple::Unknown
+                              ? 1
+                              : std::max(1, options_.requests_per_device);
         while (!target.dead && static_cast<int>(target.handles.size()) < limit &&
                pool_.Can_Send(target.to)) {
             if (target.multiple == Target::Multiple::No) {
@@ -246,8 +247,8 @@ private:
             [this, t, object, property](std::uint8_t id) {
                 return Routed(targets_[t], bn::Encode_Read_Property(id, object, property));
             },
-            [this, t, w, priority_array, object, property,
-             handle](const bn::Client_Error& e, const bn::Message& answer) {
+            [this, t, w, priority_array, object, property, handle](const bn::Client_Error& e,
+                                                                   const bn::Message& answer) {
                 Untrack(t, *handle);
                 if (e.failure == bn::Failure::No_Answer || e.failure == bn::Failure::Socket) {
                     return Kill(t, e);
@@ -290,10 +291,10 @@ private:
         if (failure) {
             // The device does not take ReadPropertyMultiple (or not this one): the rows
             // are asked one by one.
-            const bool refuses_service =
-                failure.failure == bn::Failure::Rejected ||
-                failure.failure == bn::Failure::Malformed ||
-                (failure.failure == bn::Failure::Refused && failure.error_class == Error_Class_Services);
+            const bool refuses_service = failure.failure == bn::Failure::Rejected ||
+                                         failure.failure == bn::Failure::Malformed ||
+                                         (failure.failure == bn::Failure::Refused &&
+                                          failure.error_class == Error_Class_Services);
             if (refuses_service) {
                 target.multiple = Target::Multiple::No;
             }
@@ -310,10 +311,11 @@ private:
                 if (!(o.object == work.object)) {
                     break;
                 }
-                Read_Result* r = p.property == work.property && !work.value.done ? &work.value
-                                 : p.property == bn::Prop_Priority_Array && work.needs_priority_array
-                                     ? &work.priority_array
-                                     : nullptr;
+                Read_Result* r =
+                    p.property == work.property && !work.value.done ? &work.value
+                    : p.property == bn::Prop_Priority_Array && work.needs_priority_array
+                        ? &work.priority_array
+                        : nullptr;
                 if (!r) {
                     continue;
                 }
@@ -439,14 +441,22 @@ int Check_Result_Text(Check_Result r) {
 
 int Check_Result_Rank(Check_Result r) {
     switch (r) {
-    case Check_Result::No_Device: return 0;
-    case Check_Result::Unknown_Object: return 1;
-    case Check_Result::Unknown_Property: return 2;
-    case Check_Result::Not_Commandable: return 3;
-    case Check_Result::Type_Mismatch: return 4;
-    case Check_Result::Refused: return 5;
-    case Check_Result::Not_Checked: return 6;
-    case Check_Result::Ok: return 7;
+    case Check_Result::No_Device:
+        return 0;
+    case Check_Result::Unknown_Object:
+        return 1;
+    case Check_Result::Unknown_Property:
+        return 2;
+    case Check_Result::Not_Commandable:
+        return 3;
+    case Check_Result::Type_Mismatch:
+        return 4;
+    case Check_Result::Refused:
+        return 5;
+    case Check_Result::Not_Checked:
+        return 6;
+    case Check_Result::Ok:
+        return 7;
     }
     return 7;
 }
@@ -485,7 +495,8 @@ Check_Report Check_Devices(const BACnet_Access_Tables& tables, std::uint16_t dev
         const int enable = write ? int{Write_Col::Enable} : int{Read_Col::Enable};
         const int device = write ? int{Write_Col::Device} : int{Read_Col::Device};
         int r = 0;
-        for (const pugi::xml_node row : root.child(write ? "BACnet_Write" : "BACnet_Read").children("row")) {
+        for (const pugi::xml_node row :
+             root.child(write ? "BACnet_Write" : "BACnet_Read").children("row")) {
             const int index = r++;
             // The rows the compiler leaves out.
             if (Same_Text_Ascii(Trim_View(table.Cell(index, enable)), "N")) {
@@ -580,8 +591,8 @@ std::string Check_Json(const std::vector<Row_Check>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row_Check& r = rows[i];
         s += i == 0 ? "\n" : ",\n";
-        s += "  {\"table\": \"" + std::string(Table_Word(r.table)) + "\", \"row\": " +
-             std::to_string(r.row) + ", \"device\": " + Json_String(r.device) +
+        s += "  {\"table\": \"" + std::string(Table_Word(r.table)) +
+             "\", \"row\": " + std::to_string(r.row) + ", \"device\": " + Json_String(r.device) +
              ", \"object\": " + std::to_string(r.object_type) +
              ", \"instance\": " + std::to_string(r.instance) +
              ", \"property\": " + std::to_string(r.property) + ", \"result\": \"" +

@@ -29,6 +29,7 @@
 #include "grid/grid_ops.h"
 #include "grid/grid_view.h"
 #include "shell/app_state.h"
+#include "tf_check_devices.h"
 #include "tf_import_ede_file.h"
 
 namespace kt::ui {
@@ -54,6 +55,8 @@ constexpr int Text_Overlaps = 784;
 constexpr int Text_Rows_Past_End = 775;
 constexpr int Text_Read_Device = 2240;      // the button "Read from Device..."
 constexpr int Text_Read_Device_Hint = 2241; // its hint
+constexpr int Text_Check_Devices = 2420;      // the button "Check Devices"
+constexpr int Text_Check_Devices_Hint = 2421; // its hint
 // Entries of the notes list beyond which only their number is shown.
 constexpr int Max_Notes = 200;
 const char* const EDE_Filter = "BACnet EDE File (*.csv)";
@@ -231,6 +234,9 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
     connect(Btn_Read_Device, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Read_DeviceClick);
     connect(Btn_Check, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CheckClick);
+    Btn_Check_Devices = Add_Panel_Button("Btn_Check_Devices", Btn_Check->x(), 110);
+    connect(Btn_Check_Devices, &QPushButton::clicked, this,
+            &TFBACnetAccess::Btn_Check_DevicesClick);
 
     // Row shortcuts, named in the buttons' hints.
     const QKeySequence insert_keys(Qt::CTRL | Qt::Key_Insert);
@@ -278,6 +284,23 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(1, t); }, 607);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(2, t); }, Text_Data_Area);
     Bind_Text(Btn_Check, Text_Check);
+    Bind_Text(Btn_Check_Devices, Text_Check_Devices);
+    Bind_Hint(Btn_Check_Devices, Text_Check_Devices_Hint);
+    // "Check Devices" beside "Read from Device...": the check and the area
+    // warning move one place on.
+    Bind_Setter(
+        [this](const QString& t) {
+            const int needed = QFontMetrics(font()).horizontalAdvance(t) + 12;
+            Btn_Check_Devices->setGeometry(Btn_Read_Device->geometry().right() + 1 + 8,
+                                           Btn_Read_Device->y(), std::max(110, needed),
+                                           Btn_Read_Device->height());
+            Btn_Check->move(Btn_Check_Devices->geometry().right() + 1 + 8, Btn_Check->y());
+            const QRect warning = L_Area_Warning->geometry();
+            const int left = Btn_Check->geometry().right() + 1 + 8;
+            L_Area_Warning->setGeometry(
+                left, warning.y(), std::max(100, warning.right() + 1 - left), warning.height());
+        },
+        Text_Check_Devices);
     Bind_Setter([this](const QString& t) { ACG1->Set_Row_Number_Header(t, 32); },
                 kt::Row_Number_Header(kt::Access_Kind::Read));
     Bind_Setter([this](const QString& t) { ACG2->Set_Row_Number_Header(t, 32); },
@@ -662,6 +685,27 @@ void TFBACnetAccess::Go_To_Fault(int index) {
     const bool read = f.table == kt::Access_Kind::Read;
     PageControl1->setCurrentIndex(read ? 0 : 1);
     (read ? ACG1 : ACG2)->Select_Cell(f.row - 1, std::max(0, f.column));
+}
+
+void TFBACnetAccess::Btn_Check_DevicesClick() {
+    kt::BACnet_Access_Tables tables;
+    tables.App_BACnet_Type = App_BACnet_Type;
+    Grids_To_Tables(tables.read, tables.write);
+    if (!Check_Window) {
+        Check_Window = new TFCheck_Devices(this);
+        Check_Window->setModal(false);
+        connect(Check_Window, &TFCheck_Devices::Row_Chosen, this,
+                [this](kt::Access_Kind table, int row) {
+                    const bool read = table == kt::Access_Kind::Read;
+                    PageControl1->setCurrentIndex(read ? 0 : 1);
+                    (read ? ACG1 : ACG2)
+                        ->Select_Cell(row, read ? int{kt::Read_Col::Device}
+                                                : int{kt::Write_Col::Device});
+                });
+    }
+    Check_Window->show();
+    Check_Window->raise();
+    Check_Window->Start(tables, kt::Device_Port(file_par_gen_));
 }
 
 } // namespace kt::ui

@@ -6,8 +6,8 @@
 #include "device_check/device_check.h"
 
 #include "bacnet_test_device.h"
-#include "texts/text_table.h"
 #include "test_support.h"
+#include "texts/text_table.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,8 @@ public:
         }
         std::vector<std::uint8_t> buf(2048);
         socklen_t len = sizeof from;
-        const ssize_t n = ::recvfrom(fd_, buf.data(), buf.size(), 0,
-                                     reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t n =
+            ::recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
         buf.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         return buf;
     }
@@ -173,7 +173,8 @@ TEST_F(Device_Check, Gives_Each_Row_The_Result_Its_Device_Answers) {
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const Expect& e = expected[i];
         const Row_Check& r = report.rows[i];
-        SCOPED_TRACE(std::string(e.table == Rd ? "read row " : "write row ") + std::to_string(e.row));
+        SCOPED_TRACE(std::string(e.table == Rd ? "read row " : "write row ") +
+                     std::to_string(e.row));
         EXPECT_EQ(r.table, e.table);
         EXPECT_EQ(r.row, e.row);
         EXPECT_EQ(Check_Result_Word(r.result), Check_Result_Word(e.result)) << r.detail;
@@ -264,8 +265,8 @@ TEST_F(Device_Check, Routed_Rows_Carry_Their_Destination_In_The_Npdu) {
         const std::uint8_t invoke = d[8 + 1 + dlen + 1 + 2];
         std::vector<std::uint8_t> a = {0x81, 0x0A, 0x00, 0x00, 0x01, 0x08, d[6], d[7]};
         a.insert(a.end(), d.begin() + 8, d.begin() + 9 + static_cast<std::ptrdiff_t>(dlen));
-        a.insert(a.end(), {0x30, invoke, 0x0E, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x1E, 0x29, 0x55,
-                           0x4E, 0x44, 0x41, 0xAC, 0x00, 0x00, 0x4F, 0x1F});
+        a.insert(a.end(), {0x30, invoke, 0x0E, 0x0C, 0x00, 0x00, 0x00, 0x01, 0x1E, 0x29, 0x55, 0x4E,
+                           0x44, 0x41, 0xAC, 0x00, 0x00, 0x4F, 0x1F});
         a[3] = static_cast<std::uint8_t>(a.size());
         router.Send(a, from);
     }
@@ -276,12 +277,17 @@ TEST_F(Device_Check, Routed_Rows_Carry_Their_Destination_In_The_Npdu) {
         const std::vector<std::uint8_t>& d = seen[c.network];
         // BVLC, NPDU with DNET, DLEN, DADR and hop count 255, then the
         // ReadPropertyMultiple of Analog Input 1, Present Value.
-        std::vector<std::uint8_t> want = {0x81, 0x0A, 0x00, 0x00, 0x01, 0x24,
+        std::vector<std::uint8_t> want = {0x81,
+                                          0x0A,
+                                          0x00,
+                                          0x00,
+                                          0x01,
+                                          0x24,
                                           static_cast<std::uint8_t>(c.network >> 8),
                                           static_cast<std::uint8_t>(c.network)};
         want.insert(want.end(), c.dadr.begin(), c.dadr.end());
-        want.insert(want.end(), {0xFF, 0x00, 0x05, d[want.size() + 3], 0x0E, 0x0C, 0x00, 0x00,
-                                 0x00, 0x01, 0x1E, 0x09, 0x55, 0x1F});
+        want.insert(want.end(), {0xFF, 0x00, 0x05, d[want.size() + 3], 0x0E, 0x0C, 0x00, 0x00, 0x00,
+                                 0x01, 0x1E, 0x09, 0x55, 0x1F});
         want[3] = static_cast<std::uint8_t>(want.size());
         EXPECT_EQ(d, want);
     }
@@ -303,8 +309,8 @@ TEST_F(Device_Check, Checks_200_Rows_Over_3_Devices_In_One_Run) {
     // The generated objects cycle through these types; Present_Value is REAL
     // i + 0.5 for analog, ENUMERATED i % 2 for binary, UNSIGNED 1 + i % 3 for
     // multi-state objects (i = instance - 1).
-    const char* types[] = {"Analog Input",  "Analog Output", "Analog Value",
-                           "Binary Input",  "Binary Output", "Binary Value",
+    const char* types[] = {"Analog Input",      "Analog Output",      "Analog Value",
+                           "Binary Input",      "Binary Output",      "Binary Value",
                            "Multi-State Input", "Multi-State Output", "Multi-State Value"};
     BACnet_Access_Tables tables;
     std::vector<std::string> want;
@@ -392,7 +398,7 @@ TEST_F(Device_Check, Reads_The_Device_Port_As_The_Compiler_Does) {
 
 TEST_F(Device_Check, Lists_Rows_For_Other_Tools) {
     std::vector<Row_Check> rows(2);
-    rows[0] = {Access_Kind::Read, 3, "10.0.0.5", 0, 1, 85, Check_Result::Ok,
+    rows[0] = {Access_Kind::Read,         3, "10.0.0.5", 0, 1, 85, Check_Result::Ok,
                "CHARACTER STRING \"a;b\""};
     rows[1] = {Access_Kind::Write, 1, "10.0.0.6", 2, 4, 85, Check_Result::Not_Commandable, "x"};
     EXPECT_EQ(Check_Csv(rows), "read;3;10.0.0.5;0;1;85;ok;\"CHARACTER STRING \"\"a;b\"\"\"\n"
