@@ -21,6 +21,7 @@
 #include "bacnet_access/data_area_map.h"
 #include "bacnet_access/ede_import.h"
 #include "bacnet_access/validation.h"
+#include "common/fit_text.h"
 #include "common/messages.h"
 #include "common/unreadable_file.h"
 #include "common/ui_text.h"
@@ -286,19 +287,31 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Text(Btn_Check, Text_Check);
     Bind_Text(Btn_Check_Devices, Text_Check_Devices);
     Bind_Hint(Btn_Check_Devices, Text_Check_Devices_Hint);
-    // "Check Devices" beside "Read from Device...": the check and the area
-    // warning move one place on.
+    // "Check Devices" beside "Read from Device...", then "Check" and the area
+    // warning. Where the three captions do not fit the panel at their own widths,
+    // the buttons share the room and their captions shrink to fit.
     Bind_Setter(
-        [this](const QString& t) {
-            const int needed = QFontMetrics(font()).horizontalAdvance(t) + 12;
-            Btn_Check_Devices->setGeometry(Btn_Read_Device->geometry().right() + 1 + 8,
-                                           Btn_Read_Device->y(), std::max(110, needed),
-                                           Btn_Read_Device->height());
-            Btn_Check->move(Btn_Check_Devices->geometry().right() + 1 + 8, Btn_Check->y());
+        [this](const QString&) {
+            QPushButton* const buttons[] = {Btn_Read_Device, Btn_Check_Devices, Btn_Check};
+            const int minimum[] = {130, 110, 110};
+            const QFontMetrics metrics(font());
+            int natural[3];
+            int total = 0;
+            for (int i = 0; i < 3; ++i) {
+                natural[i] = std::max(minimum[i], metrics.horizontalAdvance(buttons[i]->text()) + 12);
+                total += natural[i];
+            }
+            const int room = P_Button->width() - 8 - Btn_Read_Device->x() - 2 * 8;
+            int x = Btn_Read_Device->x();
+            for (int i = 0; i < 3; ++i) {
+                const int w = total <= room ? natural[i] : std::max(60, natural[i] * room / total);
+                buttons[i]->setGeometry(x, Btn_Read_Device->y(), w, Btn_Read_Device->height());
+                Fit_Button_Text(buttons[i], buttons[i]->text());
+                x += w + 8;
+            }
             const QRect warning = L_Area_Warning->geometry();
-            const int left = Btn_Check->geometry().right() + 1 + 8;
-            L_Area_Warning->setGeometry(
-                left, warning.y(), std::max(100, warning.right() + 1 - left), warning.height());
+            L_Area_Warning->setGeometry(x, warning.y(), std::max(100, P_Button->width() - 8 - x),
+                                        warning.height());
         },
         Text_Check_Devices);
     Bind_Setter([this](const QString& t) { ACG1->Set_Row_Number_Header(t, 32); },

@@ -12,6 +12,8 @@
 #include <fstream>
 
 #include "../../support/bacnet_test_device.h"
+#include "../../support/long_language.h"
+#include "../../support/text_fit_check.h"
 #include "bacnet_access/tf_bacnet_access.h"
 #include "bacnet_access/tf_check_devices.h"
 #include "common/recording_messages.h"
@@ -164,6 +166,32 @@ private slots:
         QVERIFY(c->L_Status->text().contains(QStringLiteral("cancelled")));
         QCOMPARE(c->Results().size(), std::size_t(1));
         QCOMPARE(c->Results()[0].result, kt::Check_Result::Not_Checked);
+    }
+
+    void the_results_window_holds_its_texts_in_every_language() {
+        // MS/TP rows: results at once, without a device.
+        kt::BACnet_Access_Tables tables;
+        tables.App_BACnet_Type = 1;
+        tables.read.Cell(0, kt::Read_Col::Device) = "5";
+        tables.write.Cell(0, kt::Write_Col::Device) = "6";
+        QTemporaryDir dir;
+        const std::filesystem::path languages = dir.path().toStdString();
+        std::filesystem::copy_file(std::filesystem::path(KT_LANGUAGE_DATA_DIR) / "Deutsch.lng",
+                                   languages / "Deutsch.lng");
+        QVERIFY(kt::test::Write_Long_Language(languages / "Longer.lng"));
+        for (std::string language : {"English", "Deutsch", "Longer"}) {
+            kt::Load_Language(languages, language);
+            TFCheck_Devices c;
+            c.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&c));
+            c.Start(tables, 47808);
+            QTRY_VERIFY_WITH_TIMEOUT(!c.Busy(), 5000);
+            QCOMPARE(c.Results_Model->Row_Count(), 2);
+            const QStringList cut = kt::test::Clipped_Texts(&c);
+            QVERIFY2(cut.isEmpty(), qPrintable(QString::fromStdString(language) + ": " +
+                                               cut.join(QLatin1Char('\n'))));
+        }
+        kt::Texts().Load_Default_Texts();
     }
 };
 
