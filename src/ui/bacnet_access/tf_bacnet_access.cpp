@@ -312,6 +312,10 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
             const QRect warning = L_Area_Warning->geometry();
             L_Area_Warning->setGeometry(x, warning.y(), std::max(100, P_Button->width() - 8 - x),
                                         warning.height());
+            // The results window follows the language with this one.
+            if (Check_Window) {
+                Check_Window->Set_Lang();
+            }
         },
         Text_Check_Devices);
     Bind_Setter([this](const QString& t) { ACG1->Set_Row_Number_Header(t, 32); },

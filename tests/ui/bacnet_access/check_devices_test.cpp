@@ -136,8 +136,7 @@ private slots:
 
         // The window follows the language: the results in words too.
         kt::Texts().Apply_Lang_Text("STR2420 = Geräte prüfen\nSTR2434 = Unbekanntes Objekt\n");
-        c->Set_Lang();
-        w.Set_Lang();
+        w.Set_Lang(); // the results window follows the access window
         QCOMPARE(c->windowTitle(), QStringLiteral("Geräte prüfen"));
         QCOMPARE(w.Btn_Check_Devices->text(), QStringLiteral("Geräte prüfen"));
         QCOMPARE(m.Cell(0, C_Result), QStringLiteral("Unbekanntes Objekt"));
