@@ -192,27 +192,36 @@ void TFCheck_Devices::Start(const kt::BACnet_Access_Tables& tables, std::uint16_
     PB_Progress->setValue(0);
     L_Status->setText(Txt_Q(Text_Checking));
     Set_Busy(true);
+    const int generation = ++generation_;
     kt::Check_Options options;
     options.timeout_ms = Timeout_Ms;
     options.cancel = &cancel_;
-    options.progress = [this](int done, int total) {
+    options.progress = [this, generation](int done, int total) {
         QMetaObject::invokeMethod(
             this,
-            [this, done, total] {
-                PB_Progress->setRange(0, std::max(1, total));
-                PB_Progress->setValue(done);
+            [this, done, total, generation] {
+                if (generation == generation_) {
+                    PB_Progress->setRange(0, std::max(1, total));
+                    PB_Progress->setValue(done);
+                }
             },
             Qt::QueuedConnection);
     };
-    worker_ = std::thread([this, tables, device_port, options] {
+    worker_ = std::thread([this, tables, device_port, options, generation] {
         kt::Check_Report report = kt::Check_Devices(tables, device_port, options);
         QMetaObject::invokeMethod(
-            this, [this, report = std::move(report)]() mutable { Finish(std::move(report)); },
+            this,
+            [this, report = std::move(report), generation]() mutable {
+                Finish(std::move(report), generation);
+            },
             Qt::QueuedConnection);
     });
 }
 
-void TFCheck_Devices::Finish(kt::Check_Report report) {
+void TFCheck_Devices::Finish(kt::Check_Report report, int generation) {
+    if (generation != generation_) {
+        return; // a check that a later one replaced
+    }
     if (worker_.joinable()) {
         worker_.join();
     }

@@ -75,7 +75,7 @@ protected:
     void reject() override;
 
 private:
-    void Finish(kt::Check_Report report);
+    void Finish(kt::Check_Report report, int generation);
     void Fill();
     void Set_Busy(bool busy);
     void Stop();
@@ -87,6 +87,8 @@ private:
     std::vector<std::size_t> order_; // line -> index into results_
     QString summary_;
     bool cancelled_ = false;
+    /// Counts the checks started: what an earlier check posts late is dropped.
+    int generation_ = 0;
 };
 
 } // namespace kt::ui

@@ -158,6 +158,10 @@ private slots:
         c->Timeout_Ms = 60000;
         w.Btn_Check_Devices->click(); // again, with the long time-out
         QVERIFY(c->Busy());
+        // The first check's end, posted late, does not end the second one.
+        QTest::qWait(100);
+        QVERIFY(c->Busy());
+        QVERIFY(c->PB_Progress->isVisible());
         QVERIFY(c->Btn_Cancel_Check->isEnabled());
         QVERIFY(!c->Btn_Save->isEnabled());
         c->Btn_Cancel_Check->click();
