@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using kt::test::BACnet_Test_Device;
 using kt::test::Run_Cli;
 using kt::test::Temp_Dir;
@@ -99,6 +103,23 @@ TEST(Cli_Check_Devices, Exit_Status_Tells_Nothing_Checked_From_Bad_Input) {
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.out.find(";not-checked;"), std::string::npos);
     EXPECT_NE(r.out.find("MS/TP"), std::string::npos);
+    // The local port is taken: nothing could be asked.
+    {
+        Write_Par_Gen(dir, 0, "47808");
+        Write_Access(dir, Read_Row("127.0.0.73", "Analog Input", "1", "Present Value (85)"), "");
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        r = Run_Cli({"check-devices", dir.path().string(), "--local-port",
+                     std::to_string(ntohs(a.sin_port))});
+        ::close(fd);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("local port is in use"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find(";not-checked;"), std::string::npos);
+    }
     // No rows at all.
     Write_Par_Gen(dir, 0, "47808");
     Write_Access(dir, "", "");
