@@ -12,6 +12,7 @@
     COMMAND(import_ede)                                                                            \
     COMMAND(discover)                                                                              \
     COMMAND(read_objects)                                                                          \
+    COMMAND(check_devices)                                                                         \
     COMMAND(mib)                                                                                   \
     COMMAND(eds)                                                                                   \
     COMMAND(gsd)                                                                                   \

@@ -5,6 +5,14 @@
 //                  [--variant normal|no-rpm|no-segmentation|silent|segmented|
 //                             segmented-lossy|array-error-services|
 //                             array-error-resources|array-reject|array-abort]
+//                  [--address A]
+//
+// --address makes it listen on another loopback address than 127.0.0.1, so that
+// several devices can share one port. An object of the list may carry property
+// values of its own: "values": {"85": {"type": 4, "value": 21.5}} (property
+// identifier to application tag and value); generated objects have a
+// Present_Value (REAL for analog, ENUMERATED for binary, UNSIGNED for
+// multi-state objects). An object without "commandable" has no Priority_Array.
 //
 // It answers Who-Is with I-Am and ReadProperty (and ReadPropertyMultiple unless
 // the variant is no-rpm) about a Device object and its object list. An answer
@@ -38,6 +46,7 @@ for (let i = 2; i < process.argv.length; i += 2) {
 const port = Number(args.port);
 const instance = Number(args.instance || 1234);
 const variant = args.variant || 'normal';
+const address = args.address || '127.0.0.1';
 if (!(port > 0 && port < 65536)) {
   console.error('device.js: --port 1..65535 is required');
   process.exit(2);
@@ -53,9 +62,13 @@ if (args.objects) {
   objects = [];
   for (let i = 0; i < count; i++) {
     const type = types[i % types.length];
+    const presentValue = type <= 2 ? {type: E.ApplicationTag.REAL, value: i + 0.5}
+      : type <= 5 ? {type: E.ApplicationTag.ENUMERATED, value: i % 2}
+        : {type: E.ApplicationTag.UNSIGNED_INTEGER, value: 1 + i % 3};
     objects.push({
       type, instance: i + 1, name: `Point_${i + 1}`, description: `Generated point ${i + 1}`,
-      commandable: type === 1 || type === 4 || type === 14
+      commandable: type === 1 || type === 4 || type === 14,
+      values: {[E.PropertyIdentifier.PRESENT_VALUE]: presentValue}
     });
   }
 }
@@ -112,6 +125,7 @@ function propertyValues(objectId, property) {
     return text(o.description, o.descriptionBytes);
   }
   if (id === E.PropertyIdentifier.OBJECT_IDENTIFIER) return [{type: ObjectId, value: objectId}];
+  if (o.values && o.values[id] !== undefined) return [o.values[id]];
   return error(E.ErrorClass.PROPERTY, E.ErrorCode.UNKNOWN_PROPERTY);
 }
 
@@ -192,6 +206,15 @@ function appValue(out, v) {
     out.push(...o);
   } else if (v.type === NullTag) {
     out.push(0x00);
+  } else if (v.type === E.ApplicationTag.ENUMERATED) {
+    const o = unsignedOctets(v.value);
+    tag(out, 9, false, o.length);
+    out.push(...o);
+  } else if (v.type === E.ApplicationTag.REAL) {
+    const b = Buffer.alloc(4);
+    b.writeFloatBE(v.value);
+    tag(out, 4, false, 4);
+    out.push(...b);
   } else {
     throw new Error('device.js cannot encode value type ' + v.type);
   }
@@ -294,7 +317,7 @@ function hasRaw(values) {
   return Array.isArray(values) && values.some((v) => v.raw);
 }
 
-const client = new Bacnet({port, interface: '127.0.0.1', apduTimeout: 1000});
+const client = new Bacnet({port, interface: address, apduTimeout: 1000});
 if (segmentedVariant) {
   // The stack handles no SegmentACK for an answer it did not segment itself:
   // they, and the client's Abort of an answer it gave up, are taken here.

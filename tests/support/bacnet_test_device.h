@@ -52,6 +52,20 @@ public:
             Start(dir, instance, options);
         }
     }
+    /// A device listening on a loopback address of its own at a given port, so
+    /// that several devices can share the port (as BACnet/IP devices do).
+    BACnet_Test_Device(std::uint32_t instance, std::vector<std::string> options,
+                       std::string address, std::uint16_t port)
+        : address_(std::move(address)) {
+        const std::filesystem::path dir = KT_BACNET_DEVICE_DIR;
+        if (!std::filesystem::exists(dir / "node_modules" / "node-bacnet")) {
+            error_ = "the test device's npm packages are missing: run scripts/install-deps.sh";
+            return;
+        }
+        port_ = port;
+        options.insert(options.end(), {"--address", address_});
+        Start(dir, instance, options);
+    }
     ~BACnet_Test_Device() { Stop(); }
     BACnet_Test_Device(const BACnet_Test_Device&) = delete;
     BACnet_Test_Device& operator=(const BACnet_Test_Device&) = delete;
@@ -59,7 +73,7 @@ public:
     bool Ready() const { return ready_; }
     const std::string& Error() const { return error_; }
     std::uint16_t Port() const { return port_; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string Address() const { return address_ + ":" + std::to_string(port_); }
 
 private:
     void Start(const std::filesystem::path& dir, std::uint32_t instance,
@@ -140,6 +154,7 @@ private:
 
     pid_t pid_ = -1;
     int stdin_ = -1;
+    std::string address_ = "127.0.0.1";
     std::uint16_t port_ = 0;
     bool ready_ = false;
     std::string error_;

@@ -498,6 +498,15 @@ bool Bank_Compiler::Fill_Record(const Row_Text& row, bool write_rows, int row_nu
     return true;
 }
 
+bool Bank_Compiler::Encode_Row(const pugi::xml_node& row, bool write_rows, std::int32_t bank_type,
+                               int row_number, Access_Record& record) {
+    error_.clear();
+    bank_type_ = bank_type;
+    decimal_separator_ = Get_Decimal_Separator();
+    record = Access_Record{};
+    return Fill_Record(Row_Text(row), write_rows, row_number, record);
+}
+
 bool Bank_Compiler::Save_Banks(const std::filesystem::path& project_dir, std::string* error) const {
     if (!built_) {
         if (error) {

@@ -75,6 +75,13 @@ public:
     /// Convert_Slave_Address with the bank type of the build in progress.
     std::uint32_t Convert_Slave_Address(std::string_view text) const;
 
+    /// Encodes one `row` element of BACnet_Read (write_rows false) or BACnet_Write
+    /// into `record` exactly as a build with `bank_type` does, for tools that act on
+    /// single rows (the device check). False when the row cannot be encoded; then
+    /// Error() says why.
+    bool Encode_Row(const pugi::xml_node& row, bool write_rows, std::int32_t bank_type,
+                    int row_number, Access_Record& record);
+
     bool Built() const { return built_; }
     std::int32_t Bank_Type() const { return bank_type_; }
     std::uint32_t Record_Count() const { return record_count_; }

@@ -21,6 +21,7 @@
 #include "bacnet_access/data_area_map.h"
 #include "bacnet_access/ede_import.h"
 #include "bacnet_access/validation.h"
+#include "common/fit_text.h"
 #include "common/messages.h"
 #include "common/unreadable_file.h"
 #include "common/ui_text.h"
@@ -29,6 +30,7 @@
 #include "grid/grid_ops.h"
 #include "grid/grid_view.h"
 #include "shell/app_state.h"
+#include "tf_check_devices.h"
 #include "tf_import_ede_file.h"
 
 namespace kt::ui {
@@ -54,6 +56,8 @@ constexpr int Text_Overlaps = 784;
 constexpr int Text_Rows_Past_End = 775;
 constexpr int Text_Read_Device = 2240;      // the button "Read from Device..."
 constexpr int Text_Read_Device_Hint = 2241; // its hint
+constexpr int Text_Check_Devices = 2420;      // the button "Check Devices"
+constexpr int Text_Check_Devices_Hint = 2421; // its hint
 // Entries of the notes list beyond which only their number is shown.
 constexpr int Max_Notes = 200;
 const char* const EDE_Filter = "BACnet EDE File (*.csv)";
@@ -231,6 +235,9 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     connect(Btn_Import_CSV, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Import_CSVClick);
     connect(Btn_Read_Device, &QPushButton::clicked, this, &TFBACnetAccess::Btn_Read_DeviceClick);
     connect(Btn_Check, &QPushButton::clicked, this, &TFBACnetAccess::Btn_CheckClick);
+    Btn_Check_Devices = Add_Panel_Button("Btn_Check_Devices", Btn_Check->x(), 110);
+    connect(Btn_Check_Devices, &QPushButton::clicked, this,
+            &TFBACnetAccess::Btn_Check_DevicesClick);
 
     // Row shortcuts, named in the buttons' hints.
     const QKeySequence insert_keys(Qt::CTRL | Qt::Key_Insert);
@@ -278,6 +285,39 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(1, t); }, 607);
     Bind_Setter([this](const QString& t) { PageControl1->setTabText(2, t); }, Text_Data_Area);
     Bind_Text(Btn_Check, Text_Check);
+    Bind_Text(Btn_Check_Devices, Text_Check_Devices);
+    Bind_Hint(Btn_Check_Devices, Text_Check_Devices_Hint);
+    // "Check Devices" beside "Read from Device...", then "Check" and the area
+    // warning. Where the three captions do not fit the panel at their own widths,
+    // the buttons share the room and their captions shrink to fit.
+    Bind_Setter(
+        [this](const QString&) {
+            QPushButton* const buttons[] = {Btn_Read_Device, Btn_Check_Devices, Btn_Check};
+            const int minimum[] = {130, 110, 110};
+            const QFontMetrics metrics(font());
+            int natural[3];
+            int total = 0;
+            for (int i = 0; i < 3; ++i) {
+                natural[i] = std::max(minimum[i], metrics.horizontalAdvance(buttons[i]->text()) + 12);
+                total += natural[i];
+            }
+            const int room = P_Button->width() - 8 - Btn_Read_Device->x() - 2 * 8;
+            int x = Btn_Read_Device->x();
+            for (int i = 0; i < 3; ++i) {
+                const int w = total <= room ? natural[i] : std::max(60, natural[i] * room / total);
+                buttons[i]->setGeometry(x, Btn_Read_Device->y(), w, Btn_Read_Device->height());
+                Fit_Button_Text(buttons[i], buttons[i]->text());
+                x += w + 8;
+            }
+            const QRect warning = L_Area_Warning->geometry();
+            L_Area_Warning->setGeometry(x, warning.y(), std::max(100, P_Button->width() - 8 - x),
+                                        warning.height());
+            // The results window follows the language with this one.
+            if (Check_Window) {
+                Check_Window->Set_Lang();
+            }
+        },
+        Text_Check_Devices);
     Bind_Setter([this](const QString& t) { ACG1->Set_Row_Number_Header(t, 32); },
                 kt::Row_Number_Header(kt::Access_Kind::Read));
     Bind_Setter([this](const QString& t) { ACG2->Set_Row_Number_Header(t, 32); },
@@ -662,6 +702,27 @@ void TFBACnetAccess::Go_To_Fault(int index) {
     const bool read = f.table == kt::Access_Kind::Read;
     PageControl1->setCurrentIndex(read ? 0 : 1);
     (read ? ACG1 : ACG2)->Select_Cell(f.row - 1, std::max(0, f.column));
+}
+
+void TFBACnetAccess::Btn_Check_DevicesClick() {
+    kt::BACnet_Access_Tables tables;
+    tables.App_BACnet_Type = App_BACnet_Type;
+    Grids_To_Tables(tables.read, tables.write);
+    if (!Check_Window) {
+        Check_Window = new TFCheck_Devices(this);
+        Check_Window->setModal(false);
+        connect(Check_Window, &TFCheck_Devices::Row_Chosen, this,
+                [this](kt::Access_Kind table, int row) {
+                    const bool read = table == kt::Access_Kind::Read;
+                    PageControl1->setCurrentIndex(read ? 0 : 1);
+                    (read ? ACG1 : ACG2)
+                        ->Select_Cell(row, read ? int{kt::Read_Col::Device}
+                                                : int{kt::Write_Col::Device});
+                });
+    }
+    Check_Window->show();
+    Check_Window->raise();
+    Check_Window->Start(tables, kt::Device_Port(file_par_gen_));
 }
 
 } // namespace kt::ui

@@ -37,6 +37,7 @@ class Data_Area_View;
 class Grid_Model;
 class Grid_View;
 class TFImportEDEFile;
+class TFCheck_Devices;
 
 class TFBACnetAccess : public TF_Base_Dialog {
     Q_OBJECT
@@ -69,6 +70,14 @@ public:
     void Btn_CheckClick();
     /// Moves to the cell of entry `index` of the fault list.
     void Go_To_Fault(int index);
+
+    /// Asks every enabled row, as it stands in the grids, of its live device
+    /// (read only) and lists the answers in the results window.
+    void Btn_Check_DevicesClick();
+    /// The results window, created by the first check; a double click on one of
+    /// its lines selects that row here.
+    TFCheck_Devices* Check_Window = nullptr;
+    QPushButton* Btn_Check_Devices;
 
     /// Rebuilds the data-area map and its warnings from the grids. Edits and
     /// undos of either grid call it once the event that made them is handled.

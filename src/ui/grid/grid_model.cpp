@@ -293,6 +293,11 @@ QVariant Grid_Model::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::BackgroundRole:
+        if (colour_) {
+            if (const QColor c = colour_(index.row(), index.column()); c.isValid()) {
+                return c;
+            }
+        }
         if (col.Background.isValid()) {
             return col.Background;
         }

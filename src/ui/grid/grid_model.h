@@ -95,6 +95,10 @@ public:
     /// The hint (tool tip) of a cell; empty for none.
     using Hint_Provider = std::function<QString(int row, int column)>;
     void Set_Hint_Provider(Hint_Provider hint) { hint_ = std::move(hint); }
+    /// The background of a cell when it is not the column's (a list that marks
+    /// its rows); an invalid colour keeps the column's.
+    using Colour_Provider = std::function<QColor(int row, int column)>;
+    void Set_Colour_Provider(Colour_Provider colour) { colour_ = std::move(colour); }
     /// The labels of the row-number column; without them (or past their end)
     /// a row shows its number. Set_Row_Labels updates the view.
     void Set_Row_Labels(QStringList labels);
@@ -129,6 +133,7 @@ private:
     QUndoStack undo_;
     Edit_Guard guard_;
     Hint_Provider hint_;
+    Colour_Provider colour_;
     QStringList row_labels_;
 };
 
