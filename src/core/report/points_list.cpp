@@ -169,15 +169,24 @@ std::string Factor_Text(float factor) {
     // The fewest digits that read back as the same float, written without an
     // exponent where that form is exact (10, not 1e+01).
     char buf[48];
+    std::string exact;
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(factor));
-        if (std::strtof(buf, nullptr) == factor && std::string_view(buf).find('e') ==
-                                                       std::string_view::npos) {
+        if (std::strtof(buf, nullptr) != factor) {
+            continue;
+        }
+        if (std::string_view(buf).find('e') == std::string_view::npos) {
             return buf;
         }
+        if (exact.empty()) {
+            exact = buf;
+        }
     }
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(factor));
-    return buf;
+    if (exact.empty()) {
+        std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(factor));
+        exact = buf;
+    }
+    return exact;
 }
 
 std::string Object_Text(const Point& p) {
