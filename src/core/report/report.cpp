@@ -201,7 +201,7 @@ int Column_Weight(std::string_view attribute) {
     static const std::pair<std::string_view, int> weights[] = {
         {"IP_Address_Slave_ID", 9}, {"Object_Type", 8}, {"Data_Type", 7}, {"Property", 9},
         {"Instance", 6},  {"Destination_Address", 6}, {"PollTime", 5}, {"MultiplicationFactor", 5},
-        {"Mnemonic", 22}};
+        {"Enable", 5}, {"Mnemonic", 22}};
     for (const auto& [name, w] : weights) {
         if (name == attribute) {
             return w;
@@ -275,7 +275,7 @@ void Points_Section(Html& h, const std::vector<Point>& points) {
                 T(Text_Report_Bytes), T(Text_Start_Bit), T(Text_Swap), T(Text_Report_Conversion),
                 T(Text_Report_Device), T(Text_Report_Object), T(Text_Instance), T(Text_Property),
                 T(Text_Priority), T(Text_Report_Poll), T(Text_Mnemonic), T(Text_Report_Note)},
-               true, {5, 4, 4, 4, 4, 4, 11, 12, 10, 5, 9, 4, 5, 18, 11});
+               true, {7, 5, 5, 5, 5, 5, 11, 12, 10, 6, 9, 5, 6, 17, 10});
     const auto num = [](const std::optional<std::int64_t>& v) {
         return v ? std::to_string(*v) : std::string();
     };
