@@ -65,8 +65,10 @@ void Define_points(Tool& tool) {
     command.add_option("PROJECT_DIR", o->project_dir, "the configuration folder")
         ->required()
         ->type_name(Dir_Type);
-    command.add_option("--out", o->out_file, "write the list to this file (replaced atomically) "
-                                             "instead of printing it")
+    command
+        .add_option("--out", o->out_file,
+                    "write the list to this file (replaced atomically) "
+                    "instead of printing it")
         ->type_name(File_Type);
     command.add_flag("--json", o->json, "write the list as JSON instead of CSV");
 }

@@ -46,15 +46,16 @@ int Run_Report(const std::string& dir_arg, const std::string& out_file,
         err << "report: " << error << "\n";
         return Exit_Usage;
     }
-    const auto input = Load_Report_Input(dir, checks_file.value_or(std::string()),
-                                         Report_Date_Now(), error);
+    const auto input =
+        Load_Report_Input(dir, checks_file.value_or(std::string()), Report_Date_Now(), error);
     if (!input) {
         err << "report: " << error << "\n";
         return Exit_Usage;
     }
     const std::string html = Report_Html(*input);
-    const bool ok = ext == ".PDF" ? Render_Pdf_With_Program(html, out_file, Txt(Text_Report_Page), error)
-                                  : Write_File_Atomic(out_file, html, &error);
+    const bool ok = ext == ".PDF"
+                        ? Render_Pdf_With_Program(html, out_file, Txt(Text_Report_Page), error)
+                        : Write_File_Atomic(out_file, html, &error);
     if (!ok) {
         err << "report: " << error << "\n";
         return Exit_Failure;
@@ -78,26 +79,27 @@ void Define_report(Tool& tool) {
         "Write the commissioning report of a configuration (settings, tables, data area, "
         "points list, image checksums, device check results) as PDF or HTML",
         {{Exit_Ok, "the report was written"},
-         {Exit_Failure,
-          "PROJECT_DIR is not a folder, or the report cannot be written or rendered"},
+         {Exit_Failure, "PROJECT_DIR is not a folder, or the report cannot be written or rendered"},
          {Exit_Usage, "bad arguments, or a file (configuration, language, check results) that "
                       "cannot be read"}},
         [o](std::ostream& out, std::ostream& err) {
-            return Run_Report(o->project_dir, o->out_file, o->lang_file, o->checks_file, out,
-                              err);
+            return Run_Report(o->project_dir, o->out_file, o->lang_file, o->checks_file, out, err);
         });
     command.add_option("PROJECT_DIR", o->project_dir, "the configuration folder")
         ->required()
         ->type_name(Dir_Type);
-    command.add_option("--out", o->out_file, "the report file; its extension (.pdf or .html) "
-                                             "chooses the format")
+    command
+        .add_option("--out", o->out_file,
+                    "the report file; its extension (.pdf or .html) "
+                    "chooses the format")
         ->required()
         ->type_name(File_Type);
     command.add_option("--lang", o->lang_file, "write the report in this language file's texts")
         ->type_name(File_Type);
-    command.add_option("--checks", o->checks_file,
-                       "the result file of a device check (its CSV): each row's last result "
-                       "is shown")
+    command
+        .add_option("--checks", o->checks_file,
+                    "the result file of a device check (its CSV): each row's last result "
+                    "is shown")
         ->type_name(File_Type);
 }
 

@@ -21,8 +21,8 @@ using kt::test::Write_File;
 
 namespace {
 
-const std::filesystem::path Example = std::filesystem::path(KT_EXAMPLES_DIR) /
-                                      "Example_Riverside_Office";
+const std::filesystem::path Example =
+    std::filesystem::path(KT_EXAMPLES_DIR) / "Example_Riverside_Office";
 const std::filesystem::path Output_Dir = KT_TEST_OUTPUT_DIR;
 const std::filesystem::path German = std::filesystem::path(KT_LANGUAGE_DATA_DIR) / "Deutsch.lng";
 
@@ -69,9 +69,8 @@ std::vector<std::string> Pdf_Pages(const std::filesystem::path& pdf) {
     Temp_Dir dir;
     const std::filesystem::path txt = dir / "text.txt";
     const char* tool = "/usr/bin/pdftotext";
-    const kt::Launch_Result r =
-        kt::Start_Program_Argv(tool, {tool, "-raw", "-enc", "UTF-8", pdf.string(), txt.string()},
-                               true);
+    const kt::Launch_Result r = kt::Start_Program_Argv(
+        tool, {tool, "-raw", "-enc", "UTF-8", pdf.string(), txt.string()}, true);
     EXPECT_TRUE(r.Ended && r.Exit_Code == 0) << r.Error;
     std::vector<std::string> pages;
     std::string page;
@@ -94,7 +93,9 @@ protected:
 #endif
         std::filesystem::create_directories(Output_Dir);
     }
-    void TearDown() override { unsetenv("KT30418_REPORT_PDF"); }
+    void TearDown() override {
+        unsetenv("KT30418_REPORT_PDF");
+    }
 
     static void Need_Pdf() {
 #ifndef KT_REPORT_PDF_PROGRAM
@@ -133,9 +134,8 @@ TEST(Cli_Points, PrintedWrittenAndAsJson) {
     EXPECT_EQ(Run_Cli({"points", (dir / "none").string()}).status, 1);
     Write_File(dir / "BACnet_Master_Access.xml", "<BACnet_Master_Access>");
     EXPECT_EQ(Run_Cli({"points", dir.path().string()}).status, 2);
-    EXPECT_EQ(Run_Cli({"points", Example.string(), "--out", (dir / "no" / "x.csv").string()})
-                  .status,
-              1);
+    EXPECT_EQ(
+        Run_Cli({"points", Example.string(), "--out", (dir / "no" / "x.csv").string()}).status, 1);
 }
 
 TEST_F(Cli_Report, ExampleAsPdfAndHtml) {
@@ -175,9 +175,9 @@ TEST_F(Cli_Report, ExampleAsPdfAndHtml) {
 TEST_F(Cli_Report, GermanWithLangAndTheChecks) {
     Need_Pdf();
     const auto pdf = Output_Dir / "Example_Riverside_Office_report_de.pdf";
-    const auto r = Run_Cli({"report", Example.string(), "--out", pdf.string(), "--lang",
-                            German.string(), "--checks",
-                            kt::test::Fixture("report/checks.csv").string()});
+    const auto r =
+        Run_Cli({"report", Example.string(), "--out", pdf.string(), "--lang", German.string(),
+                 "--checks", kt::test::Fixture("report/checks.csv").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> pages = Pdf_Pages(pdf);
     ASSERT_GE(pages.size(), 3u);
@@ -187,9 +187,9 @@ TEST_F(Cli_Report, GermanWithLangAndTheChecks) {
     }
     for (const std::string& german : std::vector<std::string>{
              "Inbetriebnahmebericht", "Kommunikationseinstellungen", "Datenpunktliste",
-          "Seite 1 von " + std::to_string(pages.size()), "Ganzzahl nach Gleitkomma",
-          "Geräteprüfung: letztes Ergebnis jeder Zeile (checks.csv)",
-          "write access denied (priority 8)"}) {
+             "Seite 1 von " + std::to_string(pages.size()), "Ganzzahl nach Gleitkomma",
+             "Geräteprüfung: letztes Ergebnis jeder Zeile (checks.csv)",
+             "write access denied (priority 8)"}) {
         EXPECT_NE(all.find(german), std::string::npos) << german;
     }
     EXPECT_EQ(all.find("Points List"), std::string::npos);
@@ -205,9 +205,12 @@ TEST_F(Cli_Report, LongTablesRepeatTheirCaptionOnEachPage) {
     std::string rows;
     for (int i = 1; i <= 120; ++i) {
         rows += R"(<row Enable="Y" IP_Address_Slave_ID="10.0.0.1" Object_Type="Analog Input" )"
-                R"(Instance=")" + std::to_string(i) + R"x(" Property="Present Value (85)" )x"
-                R"(NumByte="4" Position=")" + std::to_string(4 * (i - 1)) +
-                R"(" Mnemonic="point )" + std::to_string(1000 + i) + R"("/>)";
+                R"(Instance=")" +
+                std::to_string(i) +
+                R"x(" Property="Present Value (85)" )x"
+                R"(NumByte="4" Position=")" +
+                std::to_string(4 * (i - 1)) + R"(" Mnemonic="point )" + std::to_string(1000 + i) +
+                R"("/>)";
     }
     Write_File(dir / "BACnet_Master_Access.xml",
                "<BACnet_Master_Access><BACnet_Read>" + rows +
@@ -239,9 +242,8 @@ TEST_F(Cli_Report, Refusals) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(".pdf or an .html"), std::string::npos);
     EXPECT_EQ(Run_Cli({"report", Example.string()}).status, 2);
-    EXPECT_EQ(Run_Cli({"report", (dir / "none").string(), "--out", (dir / "r.html").string()})
-                  .status,
-              1);
+    EXPECT_EQ(
+        Run_Cli({"report", (dir / "none").string(), "--out", (dir / "r.html").string()}).status, 1);
     r = Run_Cli({"report", Example.string(), "--out", (dir / "r.html").string(), "--checks",
                  (dir / "missing.csv").string()});
     EXPECT_EQ(r.status, 2);

@@ -13,8 +13,8 @@ std::vector<std::vector<std::string>> Split_Csv_Records(std::string_view text, c
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> fields;
     std::string field;
-    bool quoted = false;     // inside a quoted part
-    bool any = false;        // the record holds something
+    bool quoted = false; // inside a quoted part
+    bool any = false;    // the record holds something
     const auto end_record = [&] {
         if (!field.empty() && field.back() == '\r') {
             field.pop_back();

@@ -53,16 +53,15 @@ Point Make_Point(const Access_Table& table, int row) {
     p.convert = c(Read_Col::FloatToInt, Write_Col::IntToFloat) == "Y";
     if (p.convert) {
         float f = 1.0f;
-        const std::string factor = Upper_Ascii(Trim_View(
-            c(Read_Col::MultiplicationFactor, Write_Col::MultiplicationFactor)));
+        const std::string factor = Upper_Ascii(
+            Trim_View(c(Read_Col::MultiplicationFactor, Write_Col::MultiplicationFactor)));
         p.factor = Text_To_Float(factor, Get_Decimal_Separator(), f) ? f : 1.0f;
     }
     p.device = Trim(c(Read_Col::Device, Write_Col::Device));
     if (Is_Y(c(Read_Col::Enable_Destination, Write_Col::Enable_Destination))) {
-        p.destination = "network " + Trim(c(Read_Col::Destination_Network,
-                                            Write_Col::Destination_Network)) +
-                        ", address " +
-                        Trim(c(Read_Col::Destination_Address, Write_Col::Destination_Address));
+        p.destination =
+            "network " + Trim(c(Read_Col::Destination_Network, Write_Col::Destination_Network)) +
+            ", address " + Trim(c(Read_Col::Destination_Address, Write_Col::Destination_Address));
     }
     const std::string& object = c(Read_Col::Object_Type, Write_Col::Object_Type);
     if (const Object_Type_Info* info = Find_Object_Type(object)) {
@@ -116,7 +115,8 @@ std::vector<Point> Build_Points_List(const Access_Table& read, const Access_Tabl
                                      int app_bacnet_type) {
     std::vector<Point> points;
     for (const Access_Table* t : {&read, &write}) {
-        const int enable = t->Kind() == Access_Kind::Read ? int{Read_Col::Enable} : int{Write_Col::Enable};
+        const int enable =
+            t->Kind() == Access_Kind::Read ? int{Read_Col::Enable} : int{Write_Col::Enable};
         const int rows = t->Content_Rows(app_bacnet_type);
         for (int r = 0; r < rows; ++r) {
             if (!Same_Name(t->Cell(r, enable), "N")) {
@@ -266,10 +266,10 @@ std::string Points_Json(const std::vector<Point>& points) {
         out += ", \"start_bit\": " + std::to_string(p.start_bit);
         out += ", \"swap\": " + std::string(p.swap ? "true" : "false");
         out += ", \"conversion\": ";
-        out += p.convert ? "{\"to\": " +
-                               Json_String(p.table == Access_Kind::Read ? "integer" : "float") +
-                               ", \"factor\": " + Factor_Text(p.factor) + "}"
-                         : "null";
+        out += p.convert
+                   ? "{\"to\": " + Json_String(p.table == Access_Kind::Read ? "integer" : "float") +
+                         ", \"factor\": " + Factor_Text(p.factor) + "}"
+                   : "null";
         out += ", \"device\": " + Json_String(p.device);
         out += ", \"destination\": " + Json_String(p.destination);
         out += ", \"object\": " + Json_String(Object_Text(p));

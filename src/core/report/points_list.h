@@ -27,26 +27,26 @@ struct Point_Overlap {
 
 struct Point {
     Access_Kind table = Access_Kind::Read;
-    int row = 0;                          // 0-based row of its table
-    std::optional<std::int64_t> byte;     // Position, when a number
-    std::optional<std::int64_t> bytes;    // NByte, when a number
-    int start_bit = 0;                    // 0..7 (0 when the cell holds anything else)
+    int row = 0;                       // 0-based row of its table
+    std::optional<std::int64_t> byte;  // Position, when a number
+    std::optional<std::int64_t> bytes; // NByte, when a number
+    int start_bit = 0;                 // 0..7 (0 when the cell holds anything else)
     bool swap = false;
-    bool convert = false;                 // FloatToInt (read) or IntToFloat (write) is "Y"
-    float factor = 1.0f;                  // the factor the device uses
-    std::string device;                   // address as typed, trimmed
-    std::string destination;              // "network N, address A" when routed, else empty
-    std::string object_name;              // type name, or empty for a proprietary number
+    bool convert = false;    // FloatToInt (read) or IntToFloat (write) is "Y"
+    float factor = 1.0f;     // the factor the device uses
+    std::string device;      // address as typed, trimmed
+    std::string destination; // "network N, address A" when routed, else empty
+    std::string object_name; // type name, or empty for a proprietary number
     std::optional<std::int64_t> object_number;
-    std::string object_text;              // the cell, trimmed (when neither name nor number)
+    std::string object_text; // the cell, trimmed (when neither name nor number)
     std::string instance;
     std::string property;
-    std::string priority;                 // write rows
-    std::optional<std::int64_t> poll_ms;  // read: always; write: with Timer "Y"
-    bool on_change = false;               // write rows with Change "Y"
+    std::string priority;                // write rows
+    std::optional<std::int64_t> poll_ms; // read: always; write: with Timer "Y"
+    bool on_change = false;              // write rows with Change "Y"
     std::string mnemonic;
     std::vector<Point_Overlap> overlaps;
-    bool past_end = false;                // reaches past byte 1439
+    bool past_end = false; // reaches past byte 1439
 
     /// The first and last byte it occupies (empty when Position or NByte is no number).
     std::optional<std::pair<std::int64_t, std::int64_t>> Byte_Range() const;

@@ -115,12 +115,10 @@ struct Html {
     }
 };
 
-void Settings_Group(Html& h, int caption,
-                    const std::vector<std::pair<int, std::string>>& rows) {
+void Settings_Group(Html& h, int caption, const std::vector<std::pair<int, std::string>>& rows) {
     h << "<tr><th colspan=\"2\" class=\"group\">" << E(T(caption)) << "</th></tr>\n";
     for (const auto& [label, value] : rows) {
-        h << "<tr><td class=\"label\">" << E(T(label)) << "</td><td>" << E(value)
-          << "</td></tr>\n";
+        h << "<tr><td class=\"label\">" << E(T(label)) << "</td><td>" << E(value) << "</td></tr>\n";
     }
 }
 
@@ -128,12 +126,12 @@ void Settings_Section(Html& h, const ParGen_Settings& s) {
     h << "<h2>" << E(T(Text_Report_Comm)) << "</h2>\n"
       << "<table class=\"settings\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n";
     Settings_Group(h, 404, {{405, List_Item(s.BACnet_Master_Type, BACnet_Type_Items)}});
-    const std::string ip = Dotted(s.BACnet_Master_IP1, s.BACnet_Master_IP2, s.BACnet_Master_IP3,
-                                  s.BACnet_Master_IP4);
-    const std::string mask = Dotted(s.BACnet_Master_SM1, s.BACnet_Master_SM2,
-                                    s.BACnet_Master_SM3, s.BACnet_Master_SM4);
-    std::string gateway = Dotted(s.BACnet_Master_GAT1, s.BACnet_Master_GAT2,
-                                 s.BACnet_Master_GAT3, s.BACnet_Master_GAT4);
+    const std::string ip =
+        Dotted(s.BACnet_Master_IP1, s.BACnet_Master_IP2, s.BACnet_Master_IP3, s.BACnet_Master_IP4);
+    const std::string mask =
+        Dotted(s.BACnet_Master_SM1, s.BACnet_Master_SM2, s.BACnet_Master_SM3, s.BACnet_Master_SM4);
+    std::string gateway = Dotted(s.BACnet_Master_GAT1, s.BACnet_Master_GAT2, s.BACnet_Master_GAT3,
+                                 s.BACnet_Master_GAT4);
     if (!s.BACnet_Master_EN_GAT) {
         gateway += " (" + T(Text_Report_Gateway_Off) + ")";
     }
@@ -198,10 +196,16 @@ void No_Rows(Html& h, std::size_t columns) {
 
 /// The share of a table's width a column of the access tables takes.
 int Column_Weight(std::string_view attribute) {
-    static const std::pair<std::string_view, int> weights[] = {
-        {"IP_Address_Slave_ID", 9}, {"Object_Type", 8}, {"Data_Type", 7}, {"Property", 9},
-        {"Instance", 6},  {"Destination_Address", 6}, {"PollTime", 5}, {"MultiplicationFactor", 5},
-        {"Enable", 5}, {"Mnemonic", 22}};
+    static const std::pair<std::string_view, int> weights[] = {{"IP_Address_Slave_ID", 9},
+                                                               {"Object_Type", 8},
+                                                               {"Data_Type", 7},
+                                                               {"Property", 9},
+                                                               {"Instance", 6},
+                                                               {"Destination_Address", 6},
+                                                               {"PollTime", 5},
+                                                               {"MultiplicationFactor", 5},
+                                                               {"Enable", 5},
+                                                               {"Mnemonic", 22}};
     for (const auto& [name, w] : weights) {
         if (name == attribute) {
             return w;
@@ -229,8 +233,8 @@ void Access_Table_Section(Html& h, const Access_Table& table, int type, bool pag
         weights.push_back(Column_Weight(columns[static_cast<std::size_t>(c)].attribute));
     }
     const int rows = table.Content_Rows(type);
-    const std::string name = T(table.Kind() == Access_Kind::Read ? Text_BACnet_Read
-                                                                  : Text_BACnet_Write);
+    const std::string name =
+        T(table.Kind() == Access_Kind::Read ? Text_BACnet_Read : Text_BACnet_Write);
     Table_Head(h, "grid", name + " (" + Arg(Text_Report_Rows_Count, std::to_string(rows)) + ")",
                headers, page_break, weights);
     for (int r = 0; r < rows; ++r) {
@@ -259,9 +263,8 @@ std::string Local_Conversion(const Point& p) {
 std::string Local_Note(const Point& p) {
     std::string note;
     for (const Point_Overlap& o : p.overlaps) {
-        note += (note.empty() ? "" : "; ") +
-                Arg(Text_Report_Overlap, std::to_string(o.row + 1),
-                    Range(o.first_byte, o.last_byte));
+        note += (note.empty() ? "" : "; ") + Arg(Text_Report_Overlap, std::to_string(o.row + 1),
+                                                 Range(o.first_byte, o.last_byte));
     }
     if (p.past_end) {
         note += (note.empty() ? "" : "; ") + T(Text_Report_Past_End);
@@ -302,14 +305,13 @@ void Points_Section(Html& h, const std::vector<Point>& points) {
 void Images_Section(Html& h, const Report_Input& in) {
     h << "<h2>" << E(T(Text_Report_Bytes_Sent)) << "</h2>\n";
     if (!in.images) {
-        h << "<p class=\"error\">" << E(Arg(Text_Report_Not_Built, in.compile_error))
-          << "</p>\n";
+        h << "<p class=\"error\">" << E(Arg(Text_Report_Not_Built, in.compile_error)) << "</p>\n";
         return;
     }
     const Image_Summary& s = *in.images;
     h << "<p>" << E(T(Text_Report_Bank_Type)) << ": " << std::to_string(s.bank_type) << " ("
-      << E(List_Item(s.bank_type, BACnet_Type_Items)) << "), " << E(T(Text_Report_Records))
-      << ": " << std::to_string(s.records) << "</p>\n";
+      << E(List_Item(s.bank_type, BACnet_Type_Items)) << "), " << E(T(Text_Report_Records)) << ": "
+      << std::to_string(s.records) << "</p>\n";
     h << "<table class=\"images\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n"
       << "<thead><tr><th>" << E(T(Text_Report_File)) << "</th><th>" << E(T(Text_Report_Size))
       << "</th><th>" << E(T(Text_Report_Checksum)) << "</th></tr></thead>\n<tbody>\n";
@@ -319,8 +321,7 @@ void Images_Section(Html& h, const Report_Input& in) {
     };
     line("bank1.bin", s.bank1_size, s.bank1_checksum);
     line("bank2.bin", s.bank2_size, s.bank2_sum);
-    h << "</tbody>\n</table>\n<p class=\"note\">" << E(T(Text_Report_Checksum_Note))
-      << "</p>\n";
+    h << "</tbody>\n</table>\n<p class=\"note\">" << E(T(Text_Report_Checksum_Note)) << "</p>\n";
 }
 
 void Checks_Section(Html& h, const Report_Input& in) {
@@ -334,8 +335,7 @@ void Checks_Section(Html& h, const Report_Input& in) {
                true, {6, 3, 18, 10, 10, 5, 10, 8, 20});
     const int type = in.tables.App_BACnet_Type;
     for (const Check_Result& r : *in.checks) {
-        const Access_Table& t =
-            r.table == Access_Kind::Read ? in.tables.read : in.tables.write;
+        const Access_Table& t = r.table == Access_Kind::Read ? in.tables.read : in.tables.write;
         const int mnemonic_col =
             r.table == Access_Kind::Read ? int{Read_Col::Mnemonic} : int{Write_Col::Mnemonic};
         const std::string mnemonic =
@@ -398,8 +398,9 @@ std::string Data_Area_Svg(const Data_Area_Map& map) {
     s.reserve(200000);
     const auto n = [](int v) { return std::to_string(v); };
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" "
-         "width=\"" + n(width) + "\" height=\"" + n(height) + "\" viewBox=\"0 0 " + n(width) +
-         " " + n(height) + "\" font-family=\"sans-serif\">\n";
+         "width=\"" +
+         n(width) + "\" height=\"" + n(height) + "\" viewBox=\"0 0 " + n(width) + " " + n(height) +
+         "\" font-family=\"sans-serif\">\n";
     s += "<rect x=\"0\" y=\"0\" width=\"" + n(width) + "\" height=\"" + n(height) +
          "\" fill=\"#FFFFFF\"/>\n";
     for (const Access_Kind table : {Access_Kind::Read, Access_Kind::Write}) {
@@ -428,8 +429,8 @@ std::string Data_Area_Svg(const Data_Area_Map& map) {
         for (int col = 0; col <= Bytes_Per_Line; ++col) {
             if (col % 8 != 0) {
                 const int x = Left + col * Cell_W;
-                s += "<line x1=\"" + n(x) + "\" y1=\"" + n(top) + "\" x2=\"" + n(x) +
-                     "\" y2=\"" + n(top + grid_h) + "\"/>\n";
+                s += "<line x1=\"" + n(x) + "\" y1=\"" + n(top) + "\" x2=\"" + n(x) + "\" y2=\"" +
+                     n(top + grid_h) + "\"/>\n";
             }
         }
         s += "</g>\n<g stroke=\"" + std::string(Grid_Line_Dark) + "\" stroke-width=\"0.7\">\n";
@@ -474,8 +475,8 @@ std::string Data_Area_Svg(const Data_Area_Map& map) {
         const std::int64_t last = std::min<std::int64_t>(r.Last_Byte(), Data_Area_Bytes - 1);
         const int line = static_cast<int>(first / Bytes_Per_Line);
         const int col = static_cast<int>(first % Bytes_Per_Line);
-        const int cells = static_cast<int>(
-            std::min<std::int64_t>(last - first + 1, Bytes_Per_Line - col));
+        const int cells =
+            static_cast<int>(std::min<std::int64_t>(last - first + 1, Bytes_Per_Line - col));
         const std::string label = n(r.row + 1);
         const int top = Area_Top(r.table);
         s += "<g><title>" +
@@ -486,8 +487,7 @@ std::string Data_Area_Svg(const Data_Area_Map& map) {
         if (cells * Cell_W >= static_cast<int>(label.size()) * 5 + 2) {
             s += "<text x=\"" + n(Left + col * Cell_W + cells * Cell_W / 2) + "\" y=\"" +
                  n(top + line * Cell_H + Cell_H - 2) +
-                 "\" font-size=\"7\" text-anchor=\"middle\" fill=\"#000000\">" + label +
-                 "</text>";
+                 "\" font-size=\"7\" text-anchor=\"middle\" fill=\"#000000\">" + label + "</text>";
         }
         s += "</g>\n";
     }
@@ -537,9 +537,9 @@ std::string Report_Html(const Report_Input& in) {
          "</style>\n</head>\n<body>\n";
     h << "<h1>" << E(T(Text_Report_Title)) << "</h1>\n"
       << "<table class=\"meta\" border=\"0\" cellspacing=\"0\" cellpadding=\"2\">\n";
-    for (const auto& [label, value] : {std::pair{Text_Report_Configuration, in.project_name},
-                                       std::pair{Text_Report_Date, in.date},
-                                       std::pair{Text_Report_Version, in.version}}) {
+    for (const auto& [label, value] :
+         {std::pair{Text_Report_Configuration, in.project_name},
+          std::pair{Text_Report_Date, in.date}, std::pair{Text_Report_Version, in.version}}) {
         h << "<tr><td class=\"label\" style=\"border: none\">" << E(T(label))
           << "</td><td style=\"border: none\"><b>" << E(value) << "</b></td></tr>\n";
     }
@@ -576,8 +576,11 @@ std::optional<Report_Input> Load_Report_Input(const std::filesystem::path& proje
     Report_Input in;
     in.project_name = std::filesystem::absolute(project_dir).lexically_normal().filename().string();
     if (in.project_name.empty()) {
-        in.project_name =
-            std::filesystem::absolute(project_dir).lexically_normal().parent_path().filename().string();
+        in.project_name = std::filesystem::absolute(project_dir)
+                              .lexically_normal()
+                              .parent_path()
+                              .filename()
+                              .string();
     }
     in.date = date;
     in.version = Program_Version;
@@ -588,8 +591,7 @@ std::optional<Report_Input> Load_Report_Input(const std::filesystem::path& proje
     in.settings = std::move(*settings);
     std::string hint;
     in.tables.App_BACnet_Type = Read_App_BACnet_Type(project_dir / ParGen_File_Name, hint);
-    if (!Load_Access_File(project_dir / Access_File_Name, in.tables.read, in.tables.write,
-                          error)) {
+    if (!Load_Access_File(project_dir / Access_File_Name, in.tables.read, in.tables.write, error)) {
         return std::nullopt;
     }
     Bank_Compiler compiler;

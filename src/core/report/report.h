@@ -30,7 +30,7 @@ struct Image_Summary {
     std::size_t bank1_size = 0;
     std::uint32_t bank1_checksum = 0; // the checksum bank 1 carries (sum of bytes 0..2043)
     std::size_t bank2_size = 0;
-    std::uint32_t bank2_sum = 0;      // the 32-bit sum of all bytes of bank 2
+    std::uint32_t bank2_sum = 0; // the 32-bit sum of all bytes of bank 2
 };
 
 /// The 32-bit sum of the bytes.

@@ -4,8 +4,8 @@
 
 namespace kt {
 
-inline constexpr int Text_Export_Points = 2344;     // "Export Points..."
-inline constexpr int Text_Print_Report = 2345;      // "Print Report..."
+inline constexpr int Text_Export_Points = 2344; // "Export Points..."
+inline constexpr int Text_Print_Report = 2345;  // "Print Report..."
 inline constexpr int Text_Report_Title = 2346;
 inline constexpr int Text_Report_Configuration = 2347;
 inline constexpr int Text_Report_Date = 2348;
@@ -13,7 +13,7 @@ inline constexpr int Text_Report_Version = 2349;
 inline constexpr int Text_Report_Comm = 2350;
 inline constexpr int Text_Report_Points = 2351;
 inline constexpr int Text_Report_Bytes_Sent = 2352;
-inline constexpr int Text_Report_Checks = 2353;     // source file
+inline constexpr int Text_Report_Checks = 2353; // source file
 inline constexpr int Text_Report_File = 2354;
 inline constexpr int Text_Report_Size = 2355;
 inline constexpr int Text_Report_Checksum = 2356;
@@ -37,10 +37,10 @@ inline constexpr int Text_Report_Result = 2373;
 inline constexpr int Text_Report_Detail = 2374;
 inline constexpr int Text_Report_Table = 2375;
 inline constexpr int Text_Report_Row = 2376;
-inline constexpr int Text_Report_Page = 2377;         // page, pages
+inline constexpr int Text_Report_Page = 2377; // page, pages
 inline constexpr int Text_Report_Gateway_Off = 2378;
 inline constexpr int Text_Report_No_Rows = 2379;
-inline constexpr int Text_Report_Not_Built = 2380;    // reason
+inline constexpr int Text_Report_Not_Built = 2380; // reason
 inline constexpr int Text_Report_Bank_Type = 2381;
 inline constexpr int Text_Report_Data_Area = 2382;
 inline constexpr int Text_Report_Points_Written = 2383; // file
@@ -48,7 +48,7 @@ inline constexpr int Text_Report_Written = 2384;        // file
 inline constexpr int Text_Report_Not_Written = 2385;    // file, reason
 inline constexpr int Text_Report_Filter = 2386;
 inline constexpr int Text_Points_Filter = 2387;
-inline constexpr int Text_Report_Rows_Count = 2388;     // count
-inline constexpr int Text_Report_No_Check = 2389;       // rows without a result
+inline constexpr int Text_Report_Rows_Count = 2388; // count
+inline constexpr int Text_Report_No_Check = 2389;   // rows without a result
 
 } // namespace kt

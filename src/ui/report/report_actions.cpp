@@ -47,9 +47,9 @@ Save_File_Chooser& Report_Save_Dialog() {
 }
 
 QString Print_Report(QWidget* parent, const std::filesystem::path& project_dir) {
-    QString file = Report_Save_Dialog()(parent, Strip_Dots(Txt_Q(kt::Text_Print_Report)),
-                                        Proposed(project_dir, "_report.pdf"),
-                                        Txt_Q(kt::Text_Report_Filter));
+    QString file =
+        Report_Save_Dialog()(parent, Strip_Dots(Txt_Q(kt::Text_Print_Report)),
+                             Proposed(project_dir, "_report.pdf"), Txt_Q(kt::Text_Report_Filter));
     if (file.isEmpty()) {
         return {};
     }
@@ -78,14 +78,13 @@ QString Print_Report(QWidget* parent, const std::filesystem::path& project_dir) 
 QString Export_Points(QWidget* parent, const std::filesystem::path& project_dir,
                       const kt::Access_Table& read, const kt::Access_Table& write,
                       int app_bacnet_type) {
-    const QString file = Report_Save_Dialog()(parent, Strip_Dots(Txt_Q(kt::Text_Export_Points)),
-                                              Proposed(project_dir, "_points.csv"),
-                                              Txt_Q(kt::Text_Points_Filter));
+    const QString file =
+        Report_Save_Dialog()(parent, Strip_Dots(Txt_Q(kt::Text_Export_Points)),
+                             Proposed(project_dir, "_points.csv"), Txt_Q(kt::Text_Points_Filter));
     if (file.isEmpty()) {
         return {};
     }
-    const std::string text =
-        kt::Points_Csv(kt::Build_Points_List(read, write, app_bacnet_type));
+    const std::string text = kt::Points_Csv(kt::Build_Points_List(read, write, app_bacnet_type));
     std::string error;
     if (!kt::Write_File_Atomic(To_Path(file), text, &error)) {
         Show_Error(parent, With_Args(kt::Text_Report_Not_Written, file, To_QString(error)));

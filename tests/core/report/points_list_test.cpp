@@ -16,8 +16,8 @@ using kt::Access_Table;
 using kt::Read_Col;
 using kt::Write_Col;
 
-const std::filesystem::path Example = std::filesystem::path(KT_EXAMPLES_DIR) /
-                                      "Example_Riverside_Office";
+const std::filesystem::path Example =
+    std::filesystem::path(KT_EXAMPLES_DIR) / "Example_Riverside_Office";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -88,8 +88,8 @@ TEST(Points_List, ExampleConfigurationLineByLine) {
     }
 }
 
-void Set_Read(Access_Table& t, int row, const char* device, const char* position,
-              const char* nbyte, const char* bit, const char* mnemonic) {
+void Set_Read(Access_Table& t, int row, const char* device, const char* position, const char* nbyte,
+              const char* bit, const char* mnemonic) {
     t.Cell(row, Read_Col::Device) = device;
     t.Cell(row, Read_Col::Object_Type) = "Analog Input";
     t.Cell(row, Read_Col::Instance) = "1";
@@ -155,9 +155,10 @@ TEST(Points_List, OverlapsPastTheEndAndRowsLeftOut) {
 }
 
 TEST(Points_List, FactorTextIsTheShortestExactForm) {
-    const std::pair<float, const char*> cases[] = {
-        {1.0f, "1"}, {10.0f, "10"}, {0.1f, "0.1"}, {1000000.0f, "1000000"},
-        {-2.5f, "-2.5"}, {1.0f / 3.0f, "0.33333334"}, {1e-7f, "1e-07"}};
+    const std::pair<float, const char*> cases[] = {{1.0f, "1"},     {10.0f, "10"},
+                                                   {0.1f, "0.1"},   {1000000.0f, "1000000"},
+                                                   {-2.5f, "-2.5"}, {1.0f / 3.0f, "0.33333334"},
+                                                   {1e-7f, "1e-07"}};
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(kt::Factor_Text(value), text) << value;
     }

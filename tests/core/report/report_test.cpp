@@ -19,8 +19,8 @@ namespace {
 using kt::test::Temp_Dir;
 using kt::test::Write_File;
 
-const std::filesystem::path Example = std::filesystem::path(KT_EXAMPLES_DIR) /
-                                      "Example_Riverside_Office";
+const std::filesystem::path Example =
+    std::filesystem::path(KT_EXAMPLES_DIR) / "Example_Riverside_Office";
 
 int Count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -52,8 +52,7 @@ TEST(Check_Results, CsvRecordsFollowTheQuotingRule) {
 
 TEST(Check_Results, LastResultOfEachRow) {
     std::string error;
-    const auto results =
-        kt::Read_Check_Results(kt::test::Fixture("report/checks.csv"), error);
+    const auto results = kt::Read_Check_Results(kt::test::Fixture("report/checks.csv"), error);
     ASSERT_TRUE(results) << error;
     ASSERT_EQ(results->size(), 3u);
     EXPECT_EQ((*results)[0].row, 0);
@@ -158,8 +157,8 @@ TEST_F(Report, PictureMarksOverlapsAndRowsPastTheEnd) {
 }
 
 TEST_F(Report, InTheLanguageOfTheTextTable) {
-    ASSERT_TRUE(kt::Texts().Load_Lang_File(std::filesystem::path(KT_LANGUAGE_DATA_DIR) /
-                                           "Deutsch.lng"));
+    ASSERT_TRUE(
+        kt::Texts().Load_Lang_File(std::filesystem::path(KT_LANGUAGE_DATA_DIR) / "Deutsch.lng"));
     std::string error;
     const auto in = kt::Load_Report_Input(Example, {}, "2026-12-18 10:00", error);
     ASSERT_TRUE(in) << error;

@@ -30,8 +30,8 @@ class Report_Buttons_Test : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    QString answer_;         // what the save dialog answers
-    QStringList asked_;      // the proposed paths it was shown
+    QString answer_;    // what the save dialog answers
+    QStringList asked_; // the proposed paths it was shown
     Save_File_Chooser saved_;
 
     std::filesystem::path Project() const { return To_Path(dir_.path()) / "Job_7"; }
