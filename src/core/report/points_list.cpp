@@ -58,11 +58,9 @@ Point Make_Point(const Access_Table& table, int row) {
         p.factor = Text_To_Float(factor, Get_Decimal_Separator(), f) ? f : 1.0f;
     }
     p.device = Trim(c(Read_Col::Device, Write_Col::Device));
-    if (Is_Y(c(Read_Col::Enable_Destination, Write_Col::Enable_Destination))) {
-        p.destination =
-            "network " + Trim(c(Read_Col::Destination_Network, Write_Col::Destination_Network)) +
-            ", address " + Trim(c(Read_Col::Destination_Address, Write_Col::Destination_Address));
-    }
+    p.routed = Is_Y(c(Read_Col::Enable_Destination, Write_Col::Enable_Destination));
+    p.network = Trim(c(Read_Col::Destination_Network, Write_Col::Destination_Network));
+    p.address = Trim(c(Read_Col::Destination_Address, Write_Col::Destination_Address));
     const std::string& object = c(Read_Col::Object_Type, Write_Col::Object_Type);
     if (const Object_Type_Info* info = Find_Object_Type(object)) {
         p.object_name = std::string(info->name);
@@ -189,6 +187,11 @@ std::string Factor_Text(float factor) {
     return exact;
 }
 
+std::string Device_Text(const Point& p) {
+    return p.routed ? p.device + " (network " + p.network + ", address " + p.address + ")"
+                    : p.device;
+}
+
 std::string Object_Text(const Point& p) {
     if (!p.object_name.empty()) {
         return p.object_name + " (" + std::to_string(*p.object_number) + ")";
@@ -227,8 +230,7 @@ std::string Points_Csv(const std::vector<Point>& points) {
         return v ? std::to_string(*v) : std::string();
     };
     for (const Point& p : points) {
-        const std::string device =
-            p.destination.empty() ? p.device : p.device + " (" + p.destination + ")";
+        const std::string device = Device_Text(p);
         const std::string fields[] = {Direction_Name(p.table),
                                       std::to_string(p.row + 1),
                                       num(p.byte),
@@ -271,7 +273,10 @@ std::string Points_Json(const std::vector<Point>& points) {
                          ", \"factor\": " + Factor_Text(p.factor) + "}"
                    : "null";
         out += ", \"device\": " + Json_String(p.device);
-        out += ", \"destination\": " + Json_String(p.destination);
+        out += ", \"destination\": ";
+        out += p.routed ? "{\"network\": " + Json_String(p.network) +
+                              ", \"address\": " + Json_String(p.address) + "}"
+                        : "null";
         out += ", \"object\": " + Json_String(Object_Text(p));
         out += ", \"object_type\": " + Json_Number(p.object_number);
         out += ", \"instance\": " + Json_String(p.instance);

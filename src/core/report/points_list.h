@@ -35,7 +35,9 @@ struct Point {
     bool convert = false;    // FloatToInt (read) or IntToFloat (write) is "Y"
     float factor = 1.0f;     // the factor the device uses
     std::string device;      // address as typed, trimmed
-    std::string destination; // "network N, address A" when routed, else empty
+    bool routed = false;     // En Dest is "Y": reached through a router
+    std::string network;     // D Net, trimmed
+    std::string address;     // D Add, trimmed
     std::string object_name; // type name, or empty for a proprietary number
     std::optional<std::int64_t> object_number;
     std::string object_text; // the cell, trimmed (when neither name nor number)
@@ -59,6 +61,8 @@ std::vector<Point> Build_Points_List(const Access_Table& read, const Access_Tabl
 /// "read" or "write".
 const char* Direction_Name(Access_Kind table);
 
+/// The device, with "(network N, address A)" when the row is routed.
+std::string Device_Text(const Point& p);
 /// "Analog Input (0)", the number alone for a proprietary type, else the cell.
 std::string Object_Text(const Point& p);
 /// "float to integer, factor 0.1" / "integer to float, factor 10", empty when none.

@@ -1,5 +1,6 @@
 #include "report/report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -57,6 +58,14 @@ std::string Arg(int index, std::string_view a1, std::string_view a2 = {}) {
     std::string t = Txt(index);
     Replace_Arg(t, "%1", a1);
     Replace_Arg(t, "%2", a2);
+    return t;
+}
+
+std::string Arg3(int index, std::string_view a1, std::string_view a2, std::string_view a3) {
+    std::string t = Txt(index);
+    Replace_Arg(t, "%1", a1);
+    Replace_Arg(t, "%2", a2);
+    Replace_Arg(t, "%3", a3);
     return t;
 }
 
@@ -177,14 +186,30 @@ void Table_Head(Html& h, const std::string& cls, const std::string& caption,
       << (page_break ? " style=\"page-break-before: always\"" : "") << ">\n<thead>\n"
       << "<tr><th class=\"caption\" colspan=\"" << std::to_string(headers.size()) << "\">"
       << E(caption) << "</th></tr>\n<tr>";
+    // Whole percentages that add up to 100, the remainders going to the columns
+    // that lost the most by rounding down.
+    const std::size_t n = headers.size();
     int total = 0;
-    for (std::size_t i = 0; i < headers.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         total += i < weights.size() ? weights[i] : 1;
     }
-    for (std::size_t i = 0; i < headers.size(); ++i) {
-        const int w = i < weights.size() ? weights[i] : 1;
-        h << "<th width=\"" << std::to_string(std::max(1, w * 100 / total)) << "%\">"
-          << E(headers[i]) << "</th>";
+    std::vector<int> percent(n);
+    std::vector<std::pair<int, std::size_t>> rest(n);
+    int given = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int w = (i < weights.size() ? weights[i] : 1) * 100;
+        percent[i] = w / total;
+        rest[i] = {w % total, i};
+        given += percent[i];
+    }
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; given < 100 && k < n; ++k, ++given) {
+        ++percent[rest[k].second];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        h << "<th width=\"" << std::to_string(std::max(1, percent[i])) << "%\">" << E(headers[i])
+          << "</th>";
     }
     h << "</tr>\n</thead>\n<tbody>\n";
 }
@@ -205,7 +230,7 @@ int Column_Weight(std::string_view attribute) {
                                                                {"PollTime", 5},
                                                                {"MultiplicationFactor", 5},
                                                                {"Enable", 5},
-                                                               {"Mnemonic", 22}};
+                                                               {"Mnemonic", 18}};
     for (const auto& [name, w] : weights) {
         if (name == attribute) {
             return w;
@@ -285,7 +310,7 @@ void Points_Section(Html& h, const std::vector<Point>& points) {
     for (const Point& p : points) {
         const std::string note = Local_Note(p);
         const std::string device =
-            p.destination.empty() ? p.device : p.device + " (" + p.destination + ")";
+            p.routed ? Arg3(Text_Report_Routed, p.device, p.network, p.address) : p.device;
         h << (note.empty() ? "<tr>" : "<tr class=\"marked\" bgcolor=\"#F8D0CC\">");
         for (const std::string& cell :
              {T(p.table == Access_Kind::Read ? Text_Report_Dir_Read : Text_Report_Dir_Write),

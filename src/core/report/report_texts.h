@@ -49,6 +49,6 @@ inline constexpr int Text_Report_Not_Written = 2385;    // file, reason
 inline constexpr int Text_Report_Filter = 2386;
 inline constexpr int Text_Points_Filter = 2387;
 inline constexpr int Text_Report_Rows_Count = 2388; // count
-inline constexpr int Text_Report_No_Check = 2389;   // rows without a result
+inline constexpr int Text_Report_Routed = 2389;     // device, network, address
 
 } // namespace kt
