@@ -3,6 +3,7 @@
 # and Updater_Program_Path):
 #   bin/kt30418, bin/kt30418-cli                  the desktop program and the CLI
 #   libexec/kt30418/TCP_30418_Update              the updater the program starts
+#   libexec/kt30418/kt30418-report-pdf            the report's PDF renderer (CLI)
 #   share/kt30418/language/*.lng, *.bmp           shipped languages and flags
 #   share/applications/kt30418.desktop            the menu entry
 #   share/icons/hicolor/*/apps/kt30418.{svg,png}  the icon
@@ -15,6 +16,9 @@ if(TARGET kt30418)
   install(TARGETS kt30418 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(TARGETS TCP_30418_Update RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kt30418)
+if(TARGET kt30418-report-pdf)
+  install(TARGETS kt30418-report-pdf RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kt30418)
+endif()
 
 # Every language file and flag picture of data/language, as found at install
 # time (a new language needs no change here), and the generated English.lng.

@@ -8,12 +8,13 @@ package_only=
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-svg-dev
   libpugixml-dev libcurl4-openssl-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tftpd-hpa iproute2 iputils-ping
   xvfb xauth groff-base desktop-file-utils file
   hyperfine time
+  poppler-utils
   clang libclang-rt-14-dev
 )
 # Node.js and npm run the BACnet/IP test device (tests/bacnet_device). A Node.js

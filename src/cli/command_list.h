@@ -8,6 +8,8 @@
     COMMAND(validate)                                                                              \
     COMMAND(resave)                                                                                \
     COMMAND(map)                                                                                   \
+    COMMAND(points)                                                                                \
+    COMMAND(report)                                                                                \
     COMMAND(inspect)                                                                               \
     COMMAND(import_ede)                                                                            \
     COMMAND(discover)                                                                              \

@@ -111,8 +111,9 @@ TEST(Cli_Docs, BashCompletionFollowsTheDefinitions) {
         std::string words;
     };
     const Case cases[] = {
-        {"kt30418-cli ", "compile validate resave map inspect import-ede discover read-objects "
-                         "check-devices mib eds gsd profinet-name texts odd help --help -h --version"},
+        {"kt30418-cli ", "compile validate resave map points report inspect import-ede discover "
+                         "read-objects check-devices mib eds gsd profinet-name texts odd help --help "
+                         "-h --version"},
         {"kt30418-cli te", "texts"},
         {"kt30418-cli help im", "import-ede"},
         {"kt30418-cli texts --l", "--lang"},

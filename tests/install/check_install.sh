@@ -36,6 +36,14 @@ if [ "$with_ui" = 1 ]; then
       fail=1
     fi
   done
+  expect_file libexec/kt30418/kt30418-report-pdf
+  # The installed tool finds the installed PDF renderer on its own.
+  if ! env -u KT30418_REPORT_PDF "$prefix/bin/kt30418-cli" report \
+       "$(dirname "$0")/../../examples/Example_Riverside_Office" --out "$prefix/report.pdf" >/dev/null ||
+     [ "$(head -c 5 "$prefix/report.pdf")" != "%PDF-" ]; then
+    echo "the installed kt30418-cli does not write a PDF report"
+    fail=1
+  fi
   out=$("$prefix/bin/kt30418" --version)
   [ "$out" = "kt30418 $version" ] || { echo "kt30418 --version: $out"; fail=1; }
 fi

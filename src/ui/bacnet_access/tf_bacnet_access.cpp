@@ -29,6 +29,8 @@
 #include "grid/grid_model.h"
 #include "grid/grid_ops.h"
 #include "grid/grid_view.h"
+#include "report/report_actions.h"
+#include "report/report_texts.h"
 #include "shell/app_state.h"
 #include "tf_check_devices.h"
 #include "tf_import_ede_file.h"
@@ -191,8 +193,30 @@ TFBACnetAccess::TFBACnetAccess(QWidget* parent) : TF_Base_Dialog(parent) {
     LB_Area_Notes->setObjectName(QStringLiteral("LB_Area_Notes"));
     LB_Area_Notes->setFixedWidth(300);
     LB_Area_Notes->setWordWrap(true);
+    // Below the notes, what is handed over at the end of a job: the points list
+    // of the tables as shown, and the report of the saved configuration.
+    Btn_Export_Points = new QPushButton(TS_Data_Area);
+    Btn_Export_Points->setObjectName(QStringLiteral("Btn_Export_Points"));
+    Btn_Print_Report = new QPushButton(TS_Data_Area);
+    Btn_Print_Report->setObjectName(QStringLiteral("Btn_Print_Report"));
+    auto* notes_column = new QVBoxLayout;
+    notes_column->addWidget(LB_Area_Notes, 1);
+    auto* report_row = new QHBoxLayout;
+    report_row->addWidget(Btn_Export_Points);
+    report_row->addWidget(Btn_Print_Report);
+    notes_column->addLayout(report_row);
     area_layout->addWidget(Area_View, 1);
-    area_layout->addWidget(LB_Area_Notes);
+    area_layout->addLayout(notes_column);
+    connect(Btn_Export_Points, &QPushButton::clicked, this, [this] {
+        kt::Access_Table read(kt::Access_Kind::Read);
+        kt::Access_Table write(kt::Access_Kind::Write);
+        Grids_To_Tables(read, write);
+        Export_Points(this, file_access_.parent_path(), read, write, App_BACnet_Type);
+    });
+    connect(Btn_Print_Report, &QPushButton::clicked, this,
+            [this] { Print_Report(this, file_access_.parent_path()); });
+    Bind_Text(Btn_Export_Points, kt::Text_Export_Points);
+    Bind_Text(Btn_Print_Report, kt::Text_Print_Report);
     PageControl1->addTab(TS_Data_Area, QString());
     connect(Area_View, &Data_Area_View::Byte_Clicked, this, &TFBACnetAccess::Select_Byte_Row);
     connect(LB_Area_Notes, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

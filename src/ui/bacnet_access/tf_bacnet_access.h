@@ -130,6 +130,10 @@ public:
     QListWidget* LB_Area_Notes;
     /// Their count beside the buttons, empty when there is none.
     QLabel* L_Area_Warning;
+    /// Under the notes: the points list of the tables as shown, and the report
+    /// of the configuration as saved.
+    QPushButton* Btn_Export_Points;
+    QPushButton* Btn_Print_Report;
 
     /// The fault list, created by the first Check, and its entries.
     QDialog* Fault_Window = nullptr;

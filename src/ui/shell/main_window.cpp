@@ -18,6 +18,8 @@
 #include "projects/configurations.h"
 #include "projects/new_project.h"
 #include "projects/open_conf.h"
+#include "report/report_actions.h"
+#include "report/report_texts.h"
 #include "built_pictures.h"
 #include "main_window_look.h"
 #include "step_icons.h"
@@ -336,8 +338,21 @@ void TFTrelvaneFirmWare::Build_Other_Models_Menu() {
 
 void TFTrelvaneFirmWare::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    QAction* report = menu.addAction(Txt_Q(kt::Text_Print_Report));
+    report->setObjectName(QStringLiteral("Act_Print_Report"));
+    report->setEnabled(App().Configuration_Active());
+    connect(report, &QAction::triggered, this, &TFTrelvaneFirmWare::Print_Report_Click);
+    menu.addSeparator();
     menu.addMenu(Menu_Other_Models);
     menu.exec(event->globalPos());
+}
+
+void TFTrelvaneFirmWare::Print_Report_Click() {
+    if (!App().Configuration_Active()) {
+        Show_Error(this, Txt_Q(18));
+        return;
+    }
+    Print_Report(this, App().Project_Dir);
 }
 
 void TFTrelvaneFirmWare::Create_Windows(const Window_List& windows) {

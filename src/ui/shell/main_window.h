@@ -127,6 +127,10 @@ public:
     QPushButton* Btn_SNMP_MIB;
     QPushButton* Btn_DMX_Default;
 
+    /// "Print Report..." of the background's context menu: the report of the
+    /// active configuration (text 18 without one).
+    void Print_Report_Click();
+
     /// "Other models" (context menu of the background, and Ctrl+Shift+M): one
     /// entry per hidden step, each doing what its step button does.
     QMenu* Menu_Other_Models;
