@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPalette>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "common/messages.h"
@@ -14,6 +17,7 @@
 #include "common/ui_text.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
+#include "texts/extra_texts.h"
 #include "tf_read_from_device.h"
 
 namespace kt::ui {
@@ -24,6 +28,8 @@ constexpr int Client_Width = 863;
 constexpr int Client_Height = 337;
 constexpr int Strip_Height = 22;
 constexpr int Empty_Grid_Rows = 512;
+constexpr int Most_Summary_Height = 96; // beyond that the summary scrolls
+const QColor Warning_Color(0xA0, 0x40, 0x00);
 
 std::vector<Grid_Column> Import_Columns() {
     const QColor marks(0xA8, 0xFF, 0xA8);
@@ -72,12 +78,19 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     E_ID_IP = new QLineEdit(P_ID_IP);
     E_ID_IP->setObjectName(QStringLiteral("E_ID_IP"));
     E_ID_IP->setGeometry(250, 0, 135, Strip_Height);
-    L_EDE_Summary = new QLabel(P_ID_IP);
+    SB_EDE_Summary = new QScrollArea(this);
+    SB_EDE_Summary->setObjectName(QStringLiteral("SB_EDE_Summary"));
+    SB_EDE_Summary->setFrameShape(QFrame::NoFrame);
+    SB_EDE_Summary->setWidgetResizable(true);
+    SB_EDE_Summary->setFocusPolicy(Qt::NoFocus);
+    SB_EDE_Summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    L_EDE_Summary = new QLabel;
     L_EDE_Summary->setObjectName(QStringLiteral("L_EDE_Summary"));
-    L_EDE_Summary->setGeometry(400, 0, Client_Width - 400 - 8, Strip_Height);
-    QFont summary_font = L_EDE_Summary->font();
-    summary_font.setPointSizeF(7);
-    L_EDE_Summary->setFont(summary_font);
+    L_EDE_Summary->setWordWrap(true);
+    L_EDE_Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_EDE_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    SB_EDE_Summary->setWidget(L_EDE_Summary);
+    SB_EDE_Summary->hide();
 
     ACG_Model = new Grid_Model(Import_Columns(), Empty_Grid_Rows, this);
     ACG = new Grid_View(ACG_Model, this);
@@ -141,9 +154,10 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
 
 bool TFImportEDEFile::FormShow() {
     Summary = kt::EDE_Summary();
-    L_EDE_Summary->clear();
-    L_EDE_Summary->setToolTip(QString());
+    Show_Summary({}, false);
     L_EDE_Empty->hide();
+    Btn_OK->setEnabled(true);
+    Btn_Cancel->setText(Txt_Q(703));
     ACG_Model->Reset_Rows(Empty_Grid_Rows);
     if (E_ID_IP->isEnabled()) {
         E_ID_IP->setFocus();
@@ -199,23 +213,45 @@ void TFImportEDEFile::Show_Data_in_Grid() {
     for (const std::string& line : lines) {
         texts << To_QString(line);
     }
-    // Two short lines: how the file was read, then what was left out and why.
-    const QFontMetrics fm(L_EDE_Summary->font());
-    const int width = L_EDE_Summary->width();
-    const QStringList how = texts.mid(0, 3);
-    const QStringList rest = texts.mid(3);
-    QString shown = fm.elidedText(how.join(QStringLiteral("  |  ")), Qt::ElideRight, width);
-    if (!rest.isEmpty()) {
-        shown += QLatin1Char('\n') +
-                 fm.elidedText(rest.join(QStringLiteral("  |  ")), Qt::ElideRight, width);
-    }
-    L_EDE_Summary->setText(shown);
-    L_EDE_Summary->setToolTip(texts.join(QLatin1Char('\n')));
+    Show_Summary(texts, false);
     L_EDE_Empty->setText(texts.join(QLatin1Char('\n')));
     L_EDE_Empty->setVisible(List_EDE_Var.empty() && !texts.isEmpty());
     if (L_EDE_Empty->isVisibleTo(this)) {
         L_EDE_Empty->raise();
     }
+}
+
+void TFImportEDEFile::Show_Summary(const QStringList& lines, bool warning) {
+    L_EDE_Summary->setText(lines.join(QLatin1Char('\n')));
+    QPalette pal = L_EDE_Summary->palette();
+    pal.setColor(QPalette::WindowText, warning ? Warning_Color : palette().color(QPalette::WindowText));
+    L_EDE_Summary->setPalette(pal);
+    SB_EDE_Summary->setVisible(!lines.isEmpty());
+    Place_Summary();
+}
+
+void TFImportEDEFile::Place_Summary() {
+    const int top = Title_Panel_Height + Strip_Height;
+    int grid_top = top;
+    if (!SB_EDE_Summary->isHidden()) {
+        const int width = this->width() - 32;
+        const int bar = SB_EDE_Summary->verticalScrollBar()->sizeHint().width();
+        const int needed = L_EDE_Summary->heightForWidth(width) + 2;
+        const int height = std::min(needed > Most_Summary_Height
+                                        ? L_EDE_Summary->heightForWidth(width - bar) + 2
+                                        : needed,
+                                    Most_Summary_Height);
+        SB_EDE_Summary->setGeometry(16, top + 2, width, height);
+        grid_top = top + height + 4;
+    }
+    const int grid_height = std::max(0, this->height() - grid_top - Button_Panel_Height);
+    ACG->setGeometry(0, grid_top, this->width(), grid_height);
+    L_EDE_Empty->setGeometry(40, grid_top + 20, this->width() - 80, std::max(0, grid_height - 40));
+}
+
+void TFImportEDEFile::resizeEvent(QResizeEvent* event) {
+    TF_Base_Dialog::resizeEvent(event);
+    Place_Summary();
 }
 
 bool TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state) {
@@ -279,6 +315,24 @@ void TFImportEDEFile::Btn_OKClick() {
         v.import = Is_Ticked(ACG_Model->Cell(r, Col_Import));
         v.read = Is_Ticked(ACG_Model->Cell(r, Col_Read));
         v.write = Is_Ticked(ACG_Model->Cell(r, Col_Write)) && v.commandable;
+    }
+    if (Append) {
+        const kt::EDE_Append_Result added = Append(*this);
+        if (!added.left_out.empty()) {
+            // Part of the list is in the tables: the window says what is not.
+            QStringList lines;
+            for (const std::string& line : kt::EDE_Summary_Lines(Summary)) {
+                lines << To_QString(line);
+            }
+            for (const std::string& line : kt::EDE_Append_Lines(added)) {
+                lines << To_QString(line);
+            }
+            Show_Summary(lines, true);
+            Btn_OK->setEnabled(false);
+            Btn_Cancel->setText(Txt_Q(kt::Text_EDE_Close));
+            Btn_Cancel->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     accept();
 }
