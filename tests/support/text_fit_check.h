@@ -296,14 +296,33 @@ inline void Check_Header(const QHeaderView* h, QSet<QString>& found) {
     }
 }
 
+/// True when `w` lies wholly outside one of its parents (as the rows of a
+/// collapsed group do), so that nothing of it is ever seen.
+inline bool Outside_A_Parent(const QWidget* w, const QWidget* window) {
+    QRect r(QPoint(0, 0), w->size());
+    for (const QWidget* p = w; p != window && p->parentWidget() != nullptr;
+         p = p->parentWidget()) {
+        const QWidget* parent = p->parentWidget();
+        if (qobject_cast<const QAbstractScrollArea*>(parent->parentWidget())) {
+            return false; // scrolled contents: the scroll bars reach them
+        }
+        r = r.translated(p->pos()) & parent->rect();
+        if (r.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 inline void Check_Visible(QWidget* window, QSet<QString>& found) {
     const QRect shown = window->rect();
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->isWindow() || w->window() != window) {
             continue;
         }
-        if (!shown.intersects(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))) {
-            continue; // placed outside the window: never seen
+        if (!shown.intersects(QRect(w->mapTo(window, QPoint(0, 0)), w->size())) ||
+            Outside_A_Parent(w, window)) {
+            continue; // placed outside the window or a parent: never seen
         }
         if (!qobject_cast<QHeaderView*>(w) &&
             qobject_cast<QAbstractScrollArea*>(w->parentWidget() ? w->parentWidget()->parentWidget()

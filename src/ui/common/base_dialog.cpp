@@ -239,7 +239,8 @@ void TF_Base_Dialog::Move_Into_Content() {
         scroll_->setWidget(content_);
         scroll_->show();
     }
-    for (QObject* o : children()) {
+    const QObjectList kids = children(); // a copy: the loop moves them away
+    for (QObject* o : kids) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w == nullptr || w == scroll_ || w == P_Button || w->isWindow() ||
             qobject_cast<QSizeGrip*>(w) != nullptr) {
