@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "common/messages.h"
 #include "common/parsers.h"
@@ -28,7 +29,7 @@ constexpr int Client_Width = 863;
 constexpr int Client_Height = 337;
 constexpr int Strip_Height = 22;
 constexpr int Empty_Grid_Rows = 512;
-constexpr int Most_Summary_Height = 96; // beyond that the summary scrolls
+constexpr int Most_Summary_Height = 120; // beyond that the summary scrolls
 const QColor Warning_Color(0xA0, 0x40, 0x00);
 
 std::vector<Grid_Column> Import_Columns() {
@@ -84,12 +85,26 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     SB_EDE_Summary->setWidgetResizable(true);
     SB_EDE_Summary->setFocusPolicy(Qt::NoFocus);
     SB_EDE_Summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* summary_box = new QWidget;
+    summary_box->setObjectName(QStringLiteral("P_EDE_Summary"));
+    auto* summary_lines = new QVBoxLayout(summary_box);
+    summary_lines->setContentsMargins(0, 0, 0, 0);
+    summary_lines->setSpacing(2);
     L_EDE_Summary = new QLabel;
     L_EDE_Summary->setObjectName(QStringLiteral("L_EDE_Summary"));
-    L_EDE_Summary->setWordWrap(true);
-    L_EDE_Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    L_EDE_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    SB_EDE_Summary->setWidget(L_EDE_Summary);
+    L_EDE_Left_Out = new QLabel;
+    L_EDE_Left_Out->setObjectName(QStringLiteral("L_EDE_Left_Out"));
+    QPalette warning = L_EDE_Left_Out->palette();
+    warning.setColor(QPalette::WindowText, Warning_Color);
+    L_EDE_Left_Out->setPalette(warning);
+    for (QLabel* l : {L_EDE_Summary, L_EDE_Left_Out}) {
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        summary_lines->addWidget(l);
+    }
+    summary_lines->addStretch(1);
+    SB_EDE_Summary->setWidget(summary_box);
     SB_EDE_Summary->hide();
 
     ACG_Model = new Grid_Model(Import_Columns(), Empty_Grid_Rows, this);
@@ -154,7 +169,7 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
 
 bool TFImportEDEFile::FormShow() {
     Summary = kt::EDE_Summary();
-    Show_Summary({}, false);
+    Show_Summary({});
     L_EDE_Empty->hide();
     Btn_OK->setEnabled(true);
     Btn_Cancel->setText(Txt_Q(703));
@@ -213,7 +228,7 @@ void TFImportEDEFile::Show_Data_in_Grid() {
     for (const std::string& line : lines) {
         texts << To_QString(line);
     }
-    Show_Summary(texts, false);
+    Show_Summary(texts);
     L_EDE_Empty->setText(texts.join(QLatin1Char('\n')));
     L_EDE_Empty->setVisible(List_EDE_Var.empty() && !texts.isEmpty());
     if (L_EDE_Empty->isVisibleTo(this)) {
@@ -221,27 +236,43 @@ void TFImportEDEFile::Show_Data_in_Grid() {
     }
 }
 
-void TFImportEDEFile::Show_Summary(const QStringList& lines, bool warning) {
+void TFImportEDEFile::Show_Summary(const QStringList& lines, const QStringList& left_out) {
     L_EDE_Summary->setText(lines.join(QLatin1Char('\n')));
-    QPalette pal = L_EDE_Summary->palette();
-    pal.setColor(QPalette::WindowText, warning ? Warning_Color : palette().color(QPalette::WindowText));
-    L_EDE_Summary->setPalette(pal);
-    SB_EDE_Summary->setVisible(!lines.isEmpty());
+    L_EDE_Summary->setVisible(!lines.isEmpty());
+    L_EDE_Left_Out->setText(left_out.join(QLatin1Char('\n')));
+    L_EDE_Left_Out->setVisible(!left_out.isEmpty());
+    SB_EDE_Summary->setVisible(!lines.isEmpty() || !left_out.isEmpty());
+    // The window grows by the summary where the screen has room, so that the
+    // grid keeps its rows.
+    const int wanted = Client_Size().height() + Summary_Height() + 4;
+    if (!SB_EDE_Summary->isHidden() && height() < wanted) {
+        resize(width(), std::min(wanted, Room_On_Screen(this, screen()).height()));
+        if (isVisible()) {
+            Place_On_Screen(this, false);
+        }
+    }
     Place_Summary();
+}
+
+int TFImportEDEFile::Summary_Height() const {
+    if (SB_EDE_Summary->isHidden()) {
+        return 0;
+    }
+    const int width = this->width() - 32;
+    const QWidget* box = SB_EDE_Summary->widget();
+    const int needed = box->heightForWidth(width) + 2;
+    if (needed <= Most_Summary_Height) {
+        return needed;
+    }
+    const int bar = SB_EDE_Summary->verticalScrollBar()->sizeHint().width();
+    return std::min(box->heightForWidth(width - bar) + 2, Most_Summary_Height);
 }
 
 void TFImportEDEFile::Place_Summary() {
     const int top = Title_Panel_Height + Strip_Height;
     int grid_top = top;
-    if (!SB_EDE_Summary->isHidden()) {
-        const int width = this->width() - 32;
-        const int bar = SB_EDE_Summary->verticalScrollBar()->sizeHint().width();
-        const int needed = L_EDE_Summary->heightForWidth(width) + 2;
-        const int height = std::min(needed > Most_Summary_Height
-                                        ? L_EDE_Summary->heightForWidth(width - bar) + 2
-                                        : needed,
-                                    Most_Summary_Height);
-        SB_EDE_Summary->setGeometry(16, top + 2, width, height);
+    if (const int height = Summary_Height(); height > 0) {
+        SB_EDE_Summary->setGeometry(16, top + 2, this->width() - 32, height);
         grid_top = top + height + 4;
     }
     const int grid_height = std::max(0, this->height() - grid_top - Button_Panel_Height);
@@ -320,14 +351,14 @@ void TFImportEDEFile::Btn_OKClick() {
         const kt::EDE_Append_Result added = Append(*this);
         if (!added.left_out.empty()) {
             // Part of the list is in the tables: the window says what is not.
-            QStringList lines;
+            QStringList lines, left_out;
             for (const std::string& line : kt::EDE_Summary_Lines(Summary)) {
                 lines << To_QString(line);
             }
             for (const std::string& line : kt::EDE_Append_Lines(added)) {
-                lines << To_QString(line);
+                left_out << To_QString(line);
             }
-            Show_Summary(lines, true);
+            Show_Summary(lines, left_out);
             Btn_OK->setEnabled(false);
             Btn_Cancel->setText(Txt_Q(kt::Text_EDE_Close));
             Btn_Cancel->setFocus(Qt::OtherFocusReason);

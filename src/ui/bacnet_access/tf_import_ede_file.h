@@ -92,6 +92,9 @@ public:
     QLineEdit* E_ID_IP;
     /// The summary, a line per fact, under the address; it scrolls when long.
     QLabel* L_EDE_Summary;
+    /// Under it, after an import that left objects out: what went into the
+    /// tables and what did not, in the warning colour.
+    QLabel* L_EDE_Left_Out;
     QScrollArea* SB_EDE_Summary;
     /// Over the grid when nothing is listed: the summary and why.
     QLabel* L_EDE_Empty;
@@ -109,8 +112,10 @@ protected:
 private:
     void Set_All_Imports(bool on);
     /// The summary's lines, the summary under the address strip, the grid below.
-    void Show_Summary(const QStringList& lines, bool warning);
+    void Show_Summary(const QStringList& lines, const QStringList& left_out = {});
     void Place_Summary();
+    /// The height the summary takes under the address strip (0 when none).
+    int Summary_Height() const;
     TFRead_From_Device* reader_ = nullptr;
 };
 

@@ -453,7 +453,8 @@ private slots:
         QVERIFY(shown != nullptr);
         QCOMPARE(messages.Errors(), QStringList());
         QVERIFY(shown->result() != int(QDialog::Accepted));
-        const QString summary = shown->L_EDE_Summary->text();
+        const QString summary = shown->L_EDE_Left_Out->text();
+        QVERIFY(!shown->L_EDE_Summary->text().isEmpty()); // what the file held, above
         QVERIFY2(summary.contains(
                      "Imported: 3 objects into the read table, 1 into the write table.\n" +
                      Txt_Q(kt::Text_EDE_Left_Out_Past_End) +
@@ -469,6 +470,7 @@ private slots:
         QVERIFY(shown->FormShow());
         QVERIFY(shown->Btn_OK->isEnabled());
         QCOMPARE(shown->Btn_Cancel->text(), Txt_Q(703));
+        QVERIFY(shown->L_EDE_Left_Out->isHidden());
     }
 
     void import_appends_marked_objects_at_consecutive_positions() {
