@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include "bacnet_access/tf_import_ede_file.h"
+#include "bacnet_access/tf_read_from_device.h"
 #include "comm_settings/tf_par_gen.h"
 #include "common/base_dialog.h"
 #include "common/recording_messages.h"
@@ -197,7 +198,7 @@ private slots:
 
             for (int k = 0; k < Window_Kind_Count; ++k) {
                 const auto kind = static_cast<Window_Kind>(k);
-                auto* d = qobject_cast<TF_Base_Dialog*>(w.Windows.Window(kind));
+                QDialog* d = w.Windows.Window(kind);
                 if (d == nullptr) {
                     continue;
                 }
@@ -205,14 +206,25 @@ private slots:
                     import->EDE_File = QString::fromStdString(
                         (kt::App().Project_Dir / "Riverside_Office_EDE.csv").string());
                 }
-                if (!d->FormShow()) {
+                auto* base = qobject_cast<TF_Base_Dialog*>(d);
+                if (base != nullptr && !base->FormShow()) {
                     problems << QStringLiteral("%1: did not open").arg(Window_Kind_Name(kind));
                     continue;
                 }
-                TF_Base_Dialog::Place_On_Screen(d, true);
+                if (base != nullptr) {
+                    TF_Base_Dialog::Place_On_Screen(base, true);
+                }
                 d->show();
                 QVERIFY(QTest::qWaitForWindowExposed(d));
                 problems << Problems(d, QString::fromLatin1(Window_Kind_Name(kind)));
+                if (auto* import = qobject_cast<TFImportEDEFile*>(d)) {
+                    TFRead_From_Device* reader = import->Reader();
+                    TF_Base_Dialog::Place_On_Screen(reader, true);
+                    reader->show();
+                    QVERIFY(QTest::qWaitForWindowExposed(reader));
+                    problems << Problems(reader, QStringLiteral("TFRead_From_Device"));
+                    reader->hide();
+                }
                 if (auto* comm = qobject_cast<TFParGen*>(d)) {
                     // The other BACnet type, chosen while the window is open.
                     const int type = comm->CB_BACnet_Type->currentIndex();
