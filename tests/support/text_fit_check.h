@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,14 +263,66 @@ inline QString Problem(const QWidget* w, const QString& text, const Need& n) {
     return {};
 }
 
+/// Column captions: each section as wide as its caption and the style's
+/// margins, in the font it is drawn with (bold where the header highlights the
+/// current column).
+inline void Check_Header(const QHeaderView* h, QSet<QString>& found) {
+    if (h->orientation() != Qt::Horizontal || h->model() == nullptr) {
+        return;
+    }
+    const auto* view = qobject_cast<const QAbstractItemView*>(h->parentWidget());
+    const QModelIndex current = view ? view->currentIndex() : QModelIndex();
+    const int margins = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int s = 0; s < h->count(); ++s) {
+        const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
+        QFont font = h->font();
+        const bool highlighted =
+            h->highlightSections() &&
+            ((current.isValid() && current.column() == s) ||
+             (view && view->selectionModel() &&
+              view->selectionModel()->columnIntersectsSelection(s, view->rootIndex())));
+        font.setBold(font.bold() || highlighted);
+        const int needed = Text_Width(QFontMetrics(font), caption);
+        const int available = h->sectionSize(s) - margins;
+        if (!h->isSectionHidden(s) && !caption.isEmpty() && needed > available) {
+            found.insert(QStringLiteral("%1 column %2 \"%3\"%4: width needs %5, has %6")
+                             .arg(h->parentWidget()->objectName())
+                             .arg(s)
+                             .arg(caption)
+                             .arg(highlighted ? QStringLiteral(" (current)") : QString())
+                             .arg(needed)
+                             .arg(available));
+        }
+    }
+}
+
+/// True when `w` lies wholly outside one of its parents (as the rows of a
+/// collapsed group do), so that nothing of it is ever seen.
+inline bool Outside_A_Parent(const QWidget* w, const QWidget* window) {
+    QRect r(QPoint(0, 0), w->size());
+    for (const QWidget* p = w; p != window && p->parentWidget() != nullptr;
+         p = p->parentWidget()) {
+        const QWidget* parent = p->parentWidget();
+        if (qobject_cast<const QAbstractScrollArea*>(parent->parentWidget())) {
+            return false; // scrolled contents: the scroll bars reach them
+        }
+        r = r.translated(p->pos()) & parent->rect();
+        if (r.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 inline void Check_Visible(QWidget* window, QSet<QString>& found) {
     const QRect shown = window->rect();
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->isWindow() || w->window() != window) {
             continue;
         }
-        if (!shown.intersects(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))) {
-            continue; // placed outside the window: never seen
+        if (!shown.intersects(QRect(w->mapTo(window, QPoint(0, 0)), w->size())) ||
+            Outside_A_Parent(w, window)) {
+            continue; // placed outside the window or a parent: never seen
         }
         if (!qobject_cast<QHeaderView*>(w) &&
             qobject_cast<QAbstractScrollArea*>(w->parentWidget() ? w->parentWidget()->parentWidget()
@@ -302,26 +355,7 @@ inline void Check_Visible(QWidget* window, QSet<QString>& found) {
             continue;
         }
         if (auto* h = qobject_cast<QHeaderView*>(w)) {
-            // Column captions: each section as wide as its caption and the
-            // style's margins.
-            if (h->orientation() != Qt::Horizontal || h->model() == nullptr) {
-                continue;
-            }
-            const QFontMetrics fm(h->font());
-            const int margins = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-            for (int s = 0; s < h->count(); ++s) {
-                const QString caption = h->model()->headerData(s, Qt::Horizontal).toString();
-                const int needed = Text_Width(fm, caption);
-                const int available = h->sectionSize(s) - margins;
-                if (!h->isSectionHidden(s) && !caption.isEmpty() && needed > available) {
-                    found.insert(QStringLiteral("%1 column %2 \"%3\": width needs %4, has %5")
-                                     .arg(h->parentWidget()->objectName())
-                                     .arg(s)
-                                     .arg(caption)
-                                     .arg(needed)
-                                     .arg(available));
-                }
-            }
+            Check_Header(h, found);
             continue;
         }
         if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -353,6 +387,19 @@ inline void Check_Visible(QWidget* window, QSet<QString>& found) {
 inline QStringList Clipped_Texts(QWidget* window) {
     QSet<QString> found;
     fit_detail::Check_Visible(window, found);
+    // Every column of every grid shown with a cell of it current.
+    for (QTableView* grid : window->findChildren<QTableView*>()) {
+        QAbstractItemModel* model = grid->model();
+        if (!grid->isVisibleTo(window) || model == nullptr || model->rowCount() == 0) {
+            continue;
+        }
+        const QModelIndex was = grid->currentIndex();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            grid->setCurrentIndex(model->index(0, c));
+            fit_detail::Check_Header(grid->horizontalHeader(), found);
+        }
+        grid->setCurrentIndex(was);
+    }
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
         const int current = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {

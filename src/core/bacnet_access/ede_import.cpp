@@ -789,9 +789,14 @@ EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
         const std::string mnemonic = v.object_name + " - " + v.description;
         const std::string instance = std::to_string(v.object_instance);
         const std::string nbyte = std::to_string(type->import_nbyte);
+        const auto leave_out = [&](bool read_table, bool past_end) {
+            result.left_out.push_back(
+                {v.object_name, v.object_type, v.object_instance, read_table, past_end});
+        };
         if (v.read) {
             if (rp.row < Access_Row_Count && rp.position + type->import_nbyte > Data_Area_Bytes) {
                 ++result.read_past_end;
+                leave_out(true, true);
             } else if (rp.row < Access_Row_Count) {
                 Access_Table::Row& c = read.Row_Cells(rp.row);
                 using C = Read_Col;
@@ -821,11 +826,13 @@ EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
                 ++result.read_added;
             } else {
                 ++result.read_left_out;
+                leave_out(true, false);
             }
         }
         if (v.write) {
             if (wp.row < Access_Row_Count && wp.position + type->import_nbyte > Data_Area_Bytes) {
                 ++result.write_past_end;
+                leave_out(false, true);
             } else if (wp.row < Access_Row_Count) {
                 Access_Table::Row& c = write.Row_Cells(wp.row);
                 using C = Write_Col;
@@ -859,10 +866,42 @@ EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
                 ++result.write_added;
             } else {
                 ++result.write_left_out;
+                leave_out(false, false);
             }
         }
     }
     return result;
+}
+
+std::vector<std::string> EDE_Append_Lines(const EDE_Append_Result& r) {
+    std::vector<std::string> lines;
+    if (r.read_added + r.write_added == 0 && r.left_out.empty()) {
+        return lines;
+    }
+    std::string added = Txt(Text_EDE_Added);
+    Replace_Arg(added, "%1", std::to_string(r.read_added));
+    Replace_Arg(added, "%2", std::to_string(r.write_added));
+    lines.push_back(std::move(added));
+    for (const bool past_end : {true, false}) {
+        bool first = true;
+        for (const EDE_Left_Out& o : r.left_out) {
+            if (o.past_end != past_end) {
+                continue;
+            }
+            if (first) {
+                lines.push_back(Txt(past_end ? Text_EDE_Left_Out_Past_End : Text_EDE_Left_Out_Full));
+                first = false;
+            }
+            const Object_Type_Info* type = Find_Object_Type_Number(o.object_type);
+            std::string line = Txt(Text_EDE_Left_Out_Object);
+            Replace_Arg(line, "%1", o.name);
+            Replace_Arg(line, "%2", type ? std::string(type->name) : std::to_string(o.object_type));
+            Replace_Arg(line, "%3", std::to_string(o.object_instance));
+            Replace_Arg(line, "%4", Txt(o.read_table ? Text_EDE_Read_Table : Text_EDE_Write_Table));
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
 }
 
 int Check_EDE_Device_Address(std::string_view address, int app_bacnet_type) {

@@ -157,6 +157,15 @@ bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& 
 bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std::string& error,
                    const std::function<void(const EDE_Object_View&)>& on_object);
 
+/// A marked object Append_EDE_Objects could not place.
+struct EDE_Left_Out {
+    std::string name;
+    int object_type = -1;
+    int object_instance = -1;
+    bool read_table = true; // else the write table
+    bool past_end = false;  // its bytes would pass byte 1439; else the table was full
+};
+
 /// What Append_EDE_Objects did.
 struct EDE_Append_Result {
     int read_added = 0;      // rows written into the read table
@@ -167,6 +176,7 @@ struct EDE_Append_Result {
     int write_past_end = 0;  // the same for the write table
     int first_read_row = -1; // 0-based row of the first appended read row, -1 when none
     int first_write_row = -1;
+    std::vector<EDE_Left_Out> left_out; // in the order of the list, read before write
 
     /// Objects left out because the tables were full.
     int Left_Out() const { return read_left_out + write_left_out; }
@@ -194,6 +204,11 @@ Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type);
 EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
                                      std::string_view device_address, int app_bacnet_type,
                                      Access_Table& read, Access_Table& write);
+
+/// What an append did, for the import window: how many rows went into each
+/// table, then, when objects were left out, one line per object (name, type,
+/// instance, table) under a line saying why. Empty when nothing was marked.
+std::vector<std::string> EDE_Append_Lines(const EDE_Append_Result& result);
 
 /// The check of the device address typed for an import, untrimmed, by BACnet type:
 /// type 0 needs a dotted IPv4 address (else text 716), type 1 a number 0..254 (else

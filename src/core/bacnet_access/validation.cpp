@@ -7,6 +7,7 @@
 #include "common/convert.h"
 #include "common/parsers.h"
 #include "common/text.h"
+#include "texts/extra_texts.h"
 #include "texts/text_table.h"
 
 namespace kt {
@@ -77,10 +78,13 @@ struct Table_Texts {
     int max_error, molt_factor;
 };
 
-constexpr Table_Texts Read_Texts{637, 638, 639, 640, 641, 642, 670, 671, 672,
-                                 673, 674, 686, 682, 684, 688, 645, 698};
-constexpr Table_Texts Write_Texts{646, 647, 648, 649, 650, 651, 675, 676, 677,
-                                  678, 679, 687, 683, 685, 689, 656, 699};
+constexpr Table_Texts Read_Texts{637, 638, 639, 640, Text_Read_Instance_Range, 642, 670, 671,
+                                 672, 673, 674, 686, 682, 684, 688, 645, 698};
+constexpr Table_Texts Write_Texts{646, 647, 648, 649, Text_Write_Instance_Range, 651, 675, 676,
+                                  677, 678, 679, 687, 683, 685, 689, 656, 699};
+
+/// The largest object instance a BACnet object identifier holds (22 bits).
+constexpr std::int64_t Max_Object_Instance = 4194303;
 
 std::string Row_Message(const Table_Texts& t, int row, int text) {
     return Txt(t.prefix) + std::to_string(row) + Txt(text);
@@ -221,7 +225,7 @@ void Check_Read_Table(Faults& faults, const Access_Table& tab, int type, char se
         if (object < 0 && fault(C::Object_Type, t.object_type)) {
             return;
         }
-        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, 4294967295LL) &&
+        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, Max_Object_Instance) &&
             fault(C::Instance, t.instance)) {
             return;
         }
@@ -278,7 +282,7 @@ void Check_Write_Table(Faults& faults, const Access_Table& tab, int type, char s
         if (object < 0 && fault(C::Object_Type, t.object_type)) {
             return;
         }
-        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, 4294967295LL) &&
+        if (!In_Range(Str_To_Int64_Def(c[C::Instance], -1), 0, Max_Object_Instance) &&
             fault(C::Instance, t.instance)) {
             return;
         }

@@ -6,8 +6,8 @@
 #include "device_update/update_command.h"
 
 #include <filesystem>
-
 #include <string>
+#include <string_view>
 
 namespace kt {
 
@@ -29,10 +29,17 @@ struct Launch_Message {
 std::string Missing_Firmware_Message(const Update_Options& options,
                                      const std::filesystem::path& firmware_image);
 
+/// What the updater's last lines say went wrong with the device.
+enum class Updater_Failure { Other, No_Answer, Refused, Time_Out };
+Updater_Failure Updater_Failure_Kind(std::string_view output);
+
 /// What the update window says after a launch: an error when the updater could
 /// not be started or reported a failure, a note when it was left running after
-/// the wait limit, nothing when it ended successfully. A failure ends with the
-/// last lines the updater wrote to its standard error, when there are any.
-Launch_Message Updater_Result_Message(const Launch_Result& result);
+/// the wait limit, nothing when it ended successfully. A failure whose lines
+/// show that the device at `device_address` (and the boot port) gave no
+/// answer, refused or timed out says so first; the updater's exit status and
+/// its last lines on standard error follow under "Details:".
+Launch_Message Updater_Result_Message(const Launch_Result& result,
+                                      std::string_view device_address = {});
 
 } // namespace kt

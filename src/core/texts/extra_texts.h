@@ -35,6 +35,19 @@ inline constexpr int Text_About_Version = 2213;
 inline constexpr int Text_About_Document = 2214;
 inline constexpr int Text_About_OK = 2215;
 
+// The check of the BACnet access tables: an object instance outside 0..4194303.
+inline constexpr int Text_Read_Instance_Range = 2216;
+inline constexpr int Text_Write_Instance_Range = 2217;
+
+// What an import added to the BACnet access tables and what it left out.
+inline constexpr int Text_EDE_Added = 2218;             // read rows, write rows
+inline constexpr int Text_EDE_Left_Out_Past_End = 2219;
+inline constexpr int Text_EDE_Left_Out_Full = 2220;
+inline constexpr int Text_EDE_Left_Out_Object = 2221;   // name, type, instance, table
+inline constexpr int Text_EDE_Read_Table = 2222;
+inline constexpr int Text_EDE_Write_Table = 2223;
+inline constexpr int Text_EDE_Close = 2224;
+
 // The compiler.
 inline constexpr int Text_No_Images = 731;
 inline constexpr int Text_Cannot_Create_Folder = 732; // folder, reason
@@ -49,5 +62,10 @@ inline constexpr int Text_Updater_Signal = 2321;      // signal
 inline constexpr int Text_Updater_Said = 2322;
 inline constexpr int Text_Launch_No_Program = 2323;
 inline constexpr int Text_Launch_Not_Prepared = 2324;
+inline constexpr int Text_Updater_No_Answer = 2325;   // address, port
+inline constexpr int Text_Updater_Refused = 2326;     // address, port
+inline constexpr int Text_Updater_Time_Out = 2327;    // address, port
+inline constexpr int Text_Updater_Details = 2328;
+inline constexpr int Text_Checking = 2329;            // while the connection check runs
 
 } // namespace kt

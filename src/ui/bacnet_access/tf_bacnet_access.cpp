@@ -40,10 +40,6 @@ namespace kt::ui {
 namespace {
 
 constexpr int Client_Height = 337;
-// "Objects not imported because the tables are full: " + the number left out.
-constexpr int Text_EDE_Not_Imported = 720;
-// "Objects not imported because their bytes would pass byte 1439 ...: " + count.
-constexpr int Text_EDE_Past_End = 764;
 constexpr int Text_Data_Area = 765;    // the map's tab
 constexpr int Text_Check = 766;        // the button
 constexpr int Text_No_Fault = 767;     // Check found nothing
@@ -486,6 +482,9 @@ QString TFBACnetAccess::Str_Hint_Write(int, int) const {
 TFImportEDEFile* TFBACnetAccess::Import_Window() {
     if (!import_) {
         import_ = new TFImportEDEFile(this);
+        // OK of the import window appends at once, so that the window can list
+        // what found no place.
+        import_->Append = [this](TFImportEDEFile& window) { return Append_Imported(window); };
     }
     return import_;
 }
@@ -500,27 +499,21 @@ void TFBACnetAccess::Btn_Import_CSVClick() {
         return;
     }
     const QFileInfo info(path);
-    int result = QDialog::Rejected;
     if (info.exists()) {
         window->EDE_File = path;
-        result = Run_Import(*window);
+        Run_Import(*window); // its OK appends the objects
     }
     kt::App().EDE_File_Path = To_Std(info.absolutePath());
-    if (result == QDialog::Accepted) {
-        Append_Imported(*window);
-    }
 }
 
 void TFBACnetAccess::Btn_Read_DeviceClick() {
     TFImportEDEFile* window = Import_Window();
     window->App_BACnet_Type = App_BACnet_Type;
     window->EDE_File.clear(); // no file: the list starts empty and the reader opens
-    if (Run_Import(*window) == QDialog::Accepted) {
-        Append_Imported(*window);
-    }
+    Run_Import(*window);      // its OK appends the objects
 }
 
-void TFBACnetAccess::Append_Imported(TFImportEDEFile& window) {
+kt::EDE_Append_Result TFBACnetAccess::Append_Imported(TFImportEDEFile& window) {
     kt::BACnet_Access_Tables tables;
     Grids_To_Tables(tables.read, tables.write);
     const kt::EDE_Append_Result added =
@@ -531,16 +524,7 @@ void TFBACnetAccess::Append_Imported(TFImportEDEFile& window) {
     Collect_Changes(tables.write, *ACG2_Model, write_changes);
     ACG1_Model->Edit_Cells(read_changes, QStringLiteral("Import EDE"));
     ACG2_Model->Edit_Cells(write_changes, QStringLiteral("Import EDE"));
-    QStringList left_out;
-    if (added.Left_Out() > 0) {
-        left_out << Txt_Q(Text_EDE_Not_Imported) + QString::number(added.Left_Out());
-    }
-    if (added.Past_End() > 0) {
-        left_out << Txt_Q(Text_EDE_Past_End) + QString::number(added.Past_End());
-    }
-    if (!left_out.isEmpty()) {
-        Show_Error(this, left_out.join(QLatin1Char('\n')));
-    }
+    return added;
 }
 
 namespace {

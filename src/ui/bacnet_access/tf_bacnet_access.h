@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include "bacnet_access/access_tables.h"
+#include "bacnet_access/ede_import.h"
 #include "bacnet_access/validation.h"
 #include "common/base_dialog.h"
 
@@ -145,7 +146,9 @@ private:
     void Set_Device_Column();
     /// Appends the objects marked in the import window (after its OK) to both
     /// tables, one undoable step each, and tells what was left out.
-    void Append_Imported(TFImportEDEFile& window);
+    /// Appends the import window's marked objects to the tables (one undoable
+    /// step per table) and says what it did.
+    kt::EDE_Append_Result Append_Imported(TFImportEDEFile& window);
 
     std::filesystem::path file_par_gen_;
     std::filesystem::path file_access_;

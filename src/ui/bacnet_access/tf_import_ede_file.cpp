@@ -7,13 +7,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPalette>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "common/messages.h"
 #include "common/parsers.h"
 #include "common/ui_text.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
+#include "texts/extra_texts.h"
 #include "tf_read_from_device.h"
 
 namespace kt::ui {
@@ -24,6 +29,8 @@ constexpr int Client_Width = 863;
 constexpr int Client_Height = 337;
 constexpr int Strip_Height = 22;
 constexpr int Empty_Grid_Rows = 512;
+constexpr int Most_Summary_Height = 120; // beyond that the summary scrolls
+const QColor Warning_Color(0xA0, 0x40, 0x00);
 
 std::vector<Grid_Column> Import_Columns() {
     const QColor marks(0xA8, 0xFF, 0xA8);
@@ -72,12 +79,33 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
     E_ID_IP = new QLineEdit(P_ID_IP);
     E_ID_IP->setObjectName(QStringLiteral("E_ID_IP"));
     E_ID_IP->setGeometry(250, 0, 135, Strip_Height);
-    L_EDE_Summary = new QLabel(P_ID_IP);
+    SB_EDE_Summary = new QScrollArea(this);
+    SB_EDE_Summary->setObjectName(QStringLiteral("SB_EDE_Summary"));
+    SB_EDE_Summary->setFrameShape(QFrame::NoFrame);
+    SB_EDE_Summary->setWidgetResizable(true);
+    SB_EDE_Summary->setFocusPolicy(Qt::NoFocus);
+    SB_EDE_Summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* summary_box = new QWidget;
+    summary_box->setObjectName(QStringLiteral("P_EDE_Summary"));
+    auto* summary_lines = new QVBoxLayout(summary_box);
+    summary_lines->setContentsMargins(0, 0, 0, 0);
+    summary_lines->setSpacing(2);
+    L_EDE_Summary = new QLabel;
     L_EDE_Summary->setObjectName(QStringLiteral("L_EDE_Summary"));
-    L_EDE_Summary->setGeometry(400, 0, Client_Width - 400 - 8, Strip_Height);
-    QFont summary_font = L_EDE_Summary->font();
-    summary_font.setPointSizeF(7);
-    L_EDE_Summary->setFont(summary_font);
+    L_EDE_Left_Out = new QLabel;
+    L_EDE_Left_Out->setObjectName(QStringLiteral("L_EDE_Left_Out"));
+    QPalette warning = L_EDE_Left_Out->palette();
+    warning.setColor(QPalette::WindowText, Warning_Color);
+    L_EDE_Left_Out->setPalette(warning);
+    for (QLabel* l : {L_EDE_Summary, L_EDE_Left_Out}) {
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        summary_lines->addWidget(l);
+    }
+    summary_lines->addStretch(1);
+    SB_EDE_Summary->setWidget(summary_box);
+    SB_EDE_Summary->hide();
 
     ACG_Model = new Grid_Model(Import_Columns(), Empty_Grid_Rows, this);
     ACG = new Grid_View(ACG_Model, this);
@@ -141,9 +169,10 @@ TFImportEDEFile::TFImportEDEFile(QWidget* parent) : TF_Base_Dialog(parent) {
 
 bool TFImportEDEFile::FormShow() {
     Summary = kt::EDE_Summary();
-    L_EDE_Summary->clear();
-    L_EDE_Summary->setToolTip(QString());
+    Show_Summary({});
     L_EDE_Empty->hide();
+    Btn_OK->setEnabled(true);
+    Btn_Cancel->setText(Txt_Q(703));
     ACG_Model->Reset_Rows(Empty_Grid_Rows);
     if (E_ID_IP->isEnabled()) {
         E_ID_IP->setFocus();
@@ -199,23 +228,61 @@ void TFImportEDEFile::Show_Data_in_Grid() {
     for (const std::string& line : lines) {
         texts << To_QString(line);
     }
-    // Two short lines: how the file was read, then what was left out and why.
-    const QFontMetrics fm(L_EDE_Summary->font());
-    const int width = L_EDE_Summary->width();
-    const QStringList how = texts.mid(0, 3);
-    const QStringList rest = texts.mid(3);
-    QString shown = fm.elidedText(how.join(QStringLiteral("  |  ")), Qt::ElideRight, width);
-    if (!rest.isEmpty()) {
-        shown += QLatin1Char('\n') +
-                 fm.elidedText(rest.join(QStringLiteral("  |  ")), Qt::ElideRight, width);
-    }
-    L_EDE_Summary->setText(shown);
-    L_EDE_Summary->setToolTip(texts.join(QLatin1Char('\n')));
+    Show_Summary(texts);
     L_EDE_Empty->setText(texts.join(QLatin1Char('\n')));
     L_EDE_Empty->setVisible(List_EDE_Var.empty() && !texts.isEmpty());
     if (L_EDE_Empty->isVisibleTo(this)) {
         L_EDE_Empty->raise();
     }
+}
+
+void TFImportEDEFile::Show_Summary(const QStringList& lines, const QStringList& left_out) {
+    L_EDE_Summary->setText(lines.join(QLatin1Char('\n')));
+    L_EDE_Summary->setVisible(!lines.isEmpty());
+    L_EDE_Left_Out->setText(left_out.join(QLatin1Char('\n')));
+    L_EDE_Left_Out->setVisible(!left_out.isEmpty());
+    SB_EDE_Summary->setVisible(!lines.isEmpty() || !left_out.isEmpty());
+    // The window grows by the summary where the screen has room, so that the
+    // grid keeps its rows.
+    const int wanted = Client_Size().height() + Summary_Height() + 4;
+    if (!SB_EDE_Summary->isHidden() && height() < wanted) {
+        resize(width(), std::min(wanted, Room_On_Screen(this, screen()).height()));
+        if (isVisible()) {
+            Place_On_Screen(this, false);
+        }
+    }
+    Place_Summary();
+}
+
+int TFImportEDEFile::Summary_Height() const {
+    if (SB_EDE_Summary->isHidden()) {
+        return 0;
+    }
+    const int width = this->width() - 32;
+    const QWidget* box = SB_EDE_Summary->widget();
+    const int needed = box->heightForWidth(width) + 2;
+    if (needed <= Most_Summary_Height) {
+        return needed;
+    }
+    const int bar = SB_EDE_Summary->verticalScrollBar()->sizeHint().width();
+    return std::min(box->heightForWidth(width - bar) + 2, Most_Summary_Height);
+}
+
+void TFImportEDEFile::Place_Summary() {
+    const int top = Title_Panel_Height + Strip_Height;
+    int grid_top = top;
+    if (const int height = Summary_Height(); height > 0) {
+        SB_EDE_Summary->setGeometry(16, top + 2, this->width() - 32, height);
+        grid_top = top + height + 4;
+    }
+    const int grid_height = std::max(0, this->height() - grid_top - Button_Panel_Height);
+    ACG->setGeometry(0, grid_top, this->width(), grid_height);
+    L_EDE_Empty->setGeometry(40, grid_top + 20, this->width() - 80, std::max(0, grid_height - 40));
+}
+
+void TFImportEDEFile::resizeEvent(QResizeEvent* event) {
+    TF_Base_Dialog::resizeEvent(event);
+    Place_Summary();
 }
 
 bool TFImportEDEFile::ACGCheckBoxClick(int column, int row, bool state) {
@@ -279,6 +346,24 @@ void TFImportEDEFile::Btn_OKClick() {
         v.import = Is_Ticked(ACG_Model->Cell(r, Col_Import));
         v.read = Is_Ticked(ACG_Model->Cell(r, Col_Read));
         v.write = Is_Ticked(ACG_Model->Cell(r, Col_Write)) && v.commandable;
+    }
+    if (Append) {
+        const kt::EDE_Append_Result added = Append(*this);
+        if (!added.left_out.empty()) {
+            // Part of the list is in the tables: the window says what is not.
+            QStringList lines, left_out;
+            for (const std::string& line : kt::EDE_Summary_Lines(Summary)) {
+                lines << To_QString(line);
+            }
+            for (const std::string& line : kt::EDE_Append_Lines(added)) {
+                left_out << To_QString(line);
+            }
+            Show_Summary(lines, left_out);
+            Btn_OK->setEnabled(false);
+            Btn_Cancel->setText(Txt_Q(kt::Text_EDE_Close));
+            Btn_Cancel->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
     accept();
 }

@@ -7,9 +7,11 @@
 // shows: the objects it reads fill the list. The window applies its texts once,
 // when it is created, and keeps that language.
 //
-// Beside the device address it shows what the reader detected (separator, layout,
-// objects listed, lines left out and why); when nothing is listed it says why
-// over the empty grid.
+// Under the device address it shows, a line per fact, what the reader detected
+// (separator, layout, objects listed, lines left out and why); when nothing is
+// listed it says why over the empty grid. When the caller sets Append, OK hands
+// the marked objects over at once; objects that found no place are listed in
+// the summary (name, type, instance, table) and the window stays open.
 
 #include <functional>
 #include <vector>
@@ -22,6 +24,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace kt::ui {
 
@@ -63,8 +66,13 @@ public:
     void Btn_Select_AllClick();
     void Btn_Unselect_AllClick();
     /// Checks the device address; on success takes the marks from the grid into
-    /// List_EDE_Var and closes with the OK result.
+    /// List_EDE_Var, hands them to Append when set, and closes with the OK
+    /// result, unless Append left objects out: then the summary lists them and
+    /// the window stays open, with OK done and Cancel become Close.
     void Btn_OKClick();
+    /// Appends the marked objects of List_EDE_Var (device address E_ID_IP) to
+    /// the caller's tables and says what it did.
+    std::function<kt::EDE_Append_Result(TFImportEDEFile&)> Append;
     /// Opens "Read from Device"; the objects it reads replace the list, as a
     /// newly loaded EDE file would.
     void Btn_Read_DeviceClick();
@@ -82,8 +90,12 @@ public:
     QWidget* P_ID_IP;
     QLabel* LID_IP;
     QLineEdit* E_ID_IP;
-    /// The summary in one line (all of it in its hint).
+    /// The summary, a line per fact, under the address; it scrolls when long.
     QLabel* L_EDE_Summary;
+    /// Under it, after an import that left objects out: what went into the
+    /// tables and what did not, in the warning colour.
+    QLabel* L_EDE_Left_Out;
+    QScrollArea* SB_EDE_Summary;
     /// Over the grid when nothing is listed: the summary and why.
     QLabel* L_EDE_Empty;
     Grid_Model* ACG_Model;
@@ -94,8 +106,16 @@ public:
     QPushButton* Btn_Unselect_All;
     QPushButton* Btn_Read_Device;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Set_All_Imports(bool on);
+    /// The summary's lines, the summary under the address strip, the grid below.
+    void Show_Summary(const QStringList& lines, const QStringList& left_out = {});
+    void Place_Summary();
+    /// The height the summary takes under the address strip (0 when none).
+    int Summary_Height() const;
     TFRead_From_Device* reader_ = nullptr;
 };
 

@@ -69,6 +69,7 @@ TFRead_From_Device::TFRead_From_Device(QWidget* parent) : TF_Base_Dialog(parent)
     Devices->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Devices->verticalHeader()->hide();
     Devices->horizontalHeader()->setStretchLastSection(true);
+    Devices->horizontalHeader()->setHighlightSections(false);
 
     const int read_top = top + 164;
     Btn_Read = button("Btn_Read", 16, read_top, 120);
@@ -90,6 +91,14 @@ TFRead_From_Device::TFRead_From_Device(QWidget* parent) : TF_Base_Dialog(parent)
     connect(Btn_Close, &QPushButton::clicked, this, &TFRead_From_Device::reject);
     connect(Devices, &QTableWidget::cellClicked, this,
             [this](int row, int) { Device_Chosen(row); });
+    // The devices listed answered at the address searched: another address
+    // typed in clears them (choosing a device fills the address, and keeps them).
+    connect(E_Address, &QLineEdit::textEdited, this, [this] {
+        if (!Busy()) {
+            devices_.clear();
+            Devices->setRowCount(0);
+        }
+    });
 
     Bind_Text(this, 2451);
     Bind_Text(L_SW_Desc, 2451);

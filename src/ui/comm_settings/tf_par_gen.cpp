@@ -208,7 +208,7 @@ void TFParGen::Create_Controls() {
         QToolButton* b = Make<QToolButton>(g, name);
         b->setText(face);
         b->setGeometry(280, 10, 11, 11);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::StrongFocus);
         return b;
     };
     const QString minus = QStringLiteral("-");
@@ -240,8 +240,10 @@ void TFParGen::Create_Controls() {
                 [this, i] { Btn_GB_Expande(groups_[i]); });
     }
 
-    Btn_OK = Make<QPushButton>(this, "Btn_OK");
-    Btn_Cancel = Make<QPushButton>(this, "Btn_Cancel");
+    // OK and Cancel stand on the bottom panel, 13 pixels below the last group.
+    Set_Button_Panel_Height(Client_Below_Groups - Buttons_Below_Groups);
+    Btn_OK = Make<QPushButton>(P_Button, "Btn_OK");
+    Btn_Cancel = Make<QPushButton>(P_Button, "Btn_Cancel");
     for (QPushButton* b : {Btn_OK, Btn_Cancel}) {
         b->setAutoDefault(false);
         b->resize(112, 28);
@@ -371,9 +373,8 @@ void TFParGen::Move_GroupBoxs() {
     GB_Modbus_Slave->move(Group_Left, bottom_of(GB_BACnet) + Group_Gap);
     GB_Modbus_Slave->show();
 
-    const int buttons_top = bottom_of(GB_Modbus_Slave) + Buttons_Below_Groups;
-    Btn_OK->move(71, buttons_top);
-    Btn_Cancel->move(192, buttons_top);
+    Btn_OK->move(71, 0);
+    Btn_Cancel->move(192, 0);
     Set_Client_Size(Client_Width, bottom_of(GB_Modbus_Slave) + Client_Below_Groups);
     Order_Tab_By_Layout(this);
 }

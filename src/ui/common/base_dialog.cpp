@@ -1,6 +1,7 @@
 #include "base_dialog.h"
 
 #include "fit_text.h"
+#include "tab_order.h"
 #include "ui_text.h"
 
 #include <algorithm>
@@ -14,10 +15,17 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QStyle>
 
 namespace kt::ui {
 
 namespace {
+
+/// The frame a window manager adds around a window that has not been shown
+/// yet (a title bar and thin borders).
+constexpr QSize Frame_Allowance(8, 32);
 
 QString& Sw_Code_Storage() {
     static QString code = QStringLiteral("KT30418");
@@ -60,6 +68,9 @@ TF_Base_Dialog::TF_Base_Dialog(QWidget* parent)
 
     P_Button = new QWidget(this);
     P_Button->setObjectName(QStringLiteral("P_Button"));
+    // Tab reaches the panel's buttons after everything above it, also when the
+    // content above scrolls.
+    P_Button->setProperty(Tab_Last_Property, true);
 }
 
 void TF_Base_Dialog::Bind_Text(QWidget* w, int index) {
@@ -123,14 +134,125 @@ void TF_Base_Dialog::Allow_Resize(QWidget* fill) {
 }
 
 void TF_Base_Dialog::Set_Client_Size(int width, int height) {
-    if (fill_ != nullptr) {
-        setMinimumSize(std::min(width, 480), std::min(height, 240));
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        resize(width, height);
-    } else {
-        setFixedSize(width, height);
+    client_ = QSize(width, height);
+    Fit_To_Screen();
+}
+
+QWidget* TF_Base_Dialog::Content() {
+    return content_ != nullptr ? content_ : this;
+}
+
+QSize TF_Base_Dialog::Room_On_Screen(const QWidget* window, const QScreen* screen) {
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
     }
+    if (screen == nullptr) {
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible()) {
+        frame = frame.expandedTo(Frame_Allowance);
+    }
+    return screen->availableGeometry().size() - frame;
+}
+
+void TF_Base_Dialog::Place_On_Screen(QWidget* window, bool centre) {
+    const QScreen* screen = window->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    QSize frame = window->frameGeometry().size();
+    if (!window->isVisible()) {
+        frame = frame.expandedTo(window->size() + Frame_Allowance);
+    }
+    QPoint at = window->pos();
+    if (centre) {
+        at = area.topLeft() + QPoint((area.width() - frame.width()) / 2,
+                                     (area.height() - frame.height()) / 2);
+    }
+    // Never past the right or bottom edge, and never before the left or top
+    // edge: a window larger than the area keeps its top left corner in sight.
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    if (at != window->pos()) {
+        window->move(at);
+    }
+}
+
+void TF_Base_Dialog::Fit_To_Screen() {
+    const int width = client_.width();
+    const int height = client_.height();
+    const QSize room = Room_On_Screen(this, screen());
+    if (fill_ != nullptr) {
+        // The fill control takes what the screen leaves.
+        const QSize shown(std::min(width, room.width()), std::min(height, room.height()));
+        setMinimumSize(std::min(shown.width(), 480), std::min(shown.height(), 240));
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(shown);
+        Place_Panels(shown.width(), shown.height());
+        return;
+    }
+    if (content_ == nullptr && width <= room.width() && height <= room.height()) {
+        setFixedSize(width, height);
+        Place_Panels(width, height);
+        if (isVisible()) {
+            Place_On_Screen(this, false);
+        }
+        return;
+    }
+    // The layout scrolls between the top of the window and the button panel.
+    Move_Into_Content();
+    const int panel = button_panel_height_;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    int shown_width = std::min(width, room.width());
+    int shown_height = std::min(height, room.height());
+    const bool across = width > shown_width;
+    const bool down = height > shown_height;
+    if (down) {
+        shown_width = std::min(width + bar, room.width());
+    }
+    if (across || shown_width < width) {
+        shown_height = std::min(height + bar, room.height());
+    }
+    content_->setFixedSize(width, height - panel);
+    setFixedSize(shown_width, shown_height);
+    scroll_->setGeometry(0, 0, shown_width, shown_height - panel);
     Place_Panels(width, height);
+    if (isVisible()) {
+        Place_On_Screen(this, false); // grown while shown: still all on the screen
+    }
+}
+
+void TF_Base_Dialog::Move_Into_Content() {
+    if (scroll_ == nullptr) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("Scroll_Client"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setFocusPolicy(Qt::NoFocus);
+        content_ = new QWidget;
+        content_->setObjectName(QStringLiteral("Client"));
+        content_->setAutoFillBackground(true);
+        scroll_->setWidget(content_);
+        scroll_->show();
+    }
+    const QObjectList kids = children(); // a copy: the loop moves them away
+    for (QObject* o : kids) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w == nullptr || w == scroll_ || w == P_Button || w->isWindow() ||
+            qobject_cast<QSizeGrip*>(w) != nullptr) {
+            continue;
+        }
+        const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->isHidden();
+        const QRect place = w->geometry();
+        w->setParent(content_);
+        w->setGeometry(place);
+        w->setVisible(!hidden);
+    }
+    P_Button->raise();
 }
 
 void TF_Base_Dialog::resizeEvent(QResizeEvent* event) {
@@ -167,27 +289,34 @@ void TF_Base_Dialog::Place_Panels(int width, int height) {
     P_Title->setGeometry(0, 0, width, Title_Panel_Height);
     L_SW_Code->setGeometry(8, 2, width - 16, 38);
     L_SW_Desc->setGeometry(10, 42, width - 20, 20);
-    P_Button->setGeometry(0, height - Button_Panel_Height, width, Button_Panel_Height);
+    const int panel = button_panel_height_;
+    if (content_ != nullptr) {
+        // Fixed under the scrolled content, across the window.
+        P_Button->setGeometry(0, this->height() - panel, this->width(), panel);
+    } else {
+        P_Button->setGeometry(0, height - panel, width, panel);
+    }
     P_Title->lower();
-    P_Button->lower();
+    if (content_ == nullptr) {
+        P_Button->lower();
+    }
 }
 
 int TF_Base_Dialog::Run() {
     if (!FormShow()) {
         return QDialog::Rejected;
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    Place_On_Screen(this, true);
     return exec();
 }
 
 void TF_Base_Dialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (y() < 0) {
-        move(x(), 0);
+    if (content_ != nullptr) {
+        Move_Into_Content(); // controls the window made after it was sized
     }
+    Place_On_Screen(this, false);
+    Order_Tab_By_Layout(this);
 }
 
 } // namespace kt::ui

@@ -15,16 +15,26 @@
 // Showing: Run() calls FormShow() (reload the window's values; false when they
 // cannot be loaded, after the window has shown the error) and then runs the
 // window modally, centred on the screen. Tests call FormShow() and show().
+//
+// Small screens: a window whose client size does not fit the free area of its
+// screen takes the room there is. A window with a fill control (Allow_Resize)
+// just opens smaller; any other window keeps its layout in a scrolled content
+// (Content()) with the button panel fixed at the bottom, so OK and Cancel stay
+// in sight. Every showing places the window wholly on the screen and chains
+// Tab through the controls that can be seen (tab_order.h).
 
 #include <functional>
 #include <vector>
 
 #include <QColor>
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class QLabel;
 class QPushButton;
+class QScreen;
+class QScrollArea;
 class QWidget;
 
 namespace kt::ui {
@@ -61,6 +71,18 @@ public:
     QLabel* L_SW_Desc;
     QWidget* P_Button;
 
+    /// The client size the window's layout asks for (Set_Client_Size); the
+    /// window itself may be smaller on a small screen.
+    QSize Client_Size() const { return client_; }
+    /// The widget that holds the window's controls in client coordinates: the
+    /// window itself, or the scrolled content when the layout did not fit.
+    QWidget* Content();
+    /// The room a window may take on `screen`: its free area less the frame.
+    static QSize Room_On_Screen(const QWidget* window, const QScreen* screen);
+    /// Moves `window` so that it lies wholly on its screen's free area: centred
+    /// when `centre`, else only as far as needed.
+    static void Place_On_Screen(QWidget* window, bool centre);
+
 protected:
     /// The text `index` goes to `w`: the window title for the window itself,
     /// the title of a group box, the text of a label, button or check box.
@@ -86,6 +108,9 @@ protected:
     /// tabs) keeps its top and takes the room down to the button panel. Call
     /// before Set_Client_Size.
     void Allow_Resize(QWidget* fill);
+    /// The height of the bottom panel when the window's own buttons stand a
+    /// little higher than the usual 40 pixels; call before Set_Client_Size.
+    void Set_Button_Panel_Height(int height) { button_panel_height_ = height; }
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -99,9 +124,17 @@ private:
         int Index;
     };
     void Place_Panels(int width, int height);
+    /// Sizes the window for the client size and its screen (see above).
+    void Fit_To_Screen();
+    /// Moves every control of the window into the scrolled content.
+    void Move_Into_Content();
 
     std::vector<Text_Binding> texts_;
     QWidget* fill_ = nullptr;
+    QSize client_;
+    int button_panel_height_ = Button_Panel_Height;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
 };
 
 } // namespace kt::ui

@@ -7,6 +7,7 @@
 #include "device_update/update_messages.h"
 #include "device_update/valid_ip.h"
 #include "shell/app_state.h"
+#include "texts/extra_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,6 +91,15 @@ TFBootTCP::TFBootTCP(QWidget* parent)
     for (QLineEdit* e : {E_IP1, E_IP2, E_IP3}) {
         e->installEventFilter(this);
     }
+    // A check's answer belongs to the address it was given: another address
+    // clears it from sight (the address is checked again before the update).
+    for (QLineEdit* e : {E_IP1, E_IP2, E_IP3, E_IP4}) {
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!checking_) {
+                LPing->clear();
+            }
+        });
+    }
     connect(Btn_Ping, &QPushButton::clicked, this, &TFBootTCP::Btn_PingClick);
     connect(Btn_Next, &QPushButton::clicked, this, &TFBootTCP::Btn_NextClick);
     connect(Btn_Update, &QPushButton::clicked, this, &TFBootTCP::Btn_UpdateClick);
@@ -162,9 +172,11 @@ std::string TFBootTCP::Parameter_Text() const {
                                    Images_Folder(st.Project_Dir));
 }
 
-void TFBootTCP::Show_Check_Result(const QString& text, bool found) {
+void TFBootTCP::Show_Check_Result(const QString& text, std::optional<bool> found) {
     QPalette pal = LPing->palette();
-    pal.setColor(QPalette::WindowText, found ? Found_Color : Not_Found_Color);
+    pal.setColor(QPalette::WindowText, !found ? palette().color(QPalette::WindowText)
+                                       : *found ? Found_Color
+                                                : Not_Found_Color);
     LPing->setPalette(pal);
     // Beside the Ping button; a longer answer takes a smaller font or a
     // second line.
@@ -179,6 +191,10 @@ void TFBootTCP::Btn_PingClick() {
     stop_check_ = false;
     Esegui_Ping = false;
     ping_ = 0;
+    // Next waits for the answer.
+    Show_Check_Result(Txt_Q(Text_Checking), std::nullopt);
+    Btn_Next->setEnabled(false);
+    LPing->repaint();
 
     Check_Hooks hooks = clock_;
     hooks.Process_Events = [] { QCoreApplication::processEvents(); };
@@ -186,6 +202,7 @@ void TFBootTCP::Btn_PingClick() {
     const Check_Outcome out = Run_Connection_Check(
         *echo_, Address_Text(), [this] { return Address_Text(); }, hooks);
     checking_ = false;
+    Btn_Next->setEnabled(true);
 
     switch (out.Result) {
     case Check_Result::Found:
@@ -260,7 +277,7 @@ void TFBootTCP::Btn_UpdateClick() {
     Btn_Update->setEnabled(true);
     updating_ = false;
 
-    const Launch_Message message = Updater_Result_Message(result);
+    const Launch_Message message = Updater_Result_Message(result, Address_Text());
     if (message.Kind == Launch_Message_Kind::Error) {
         Show_Error(this, To_QString(message.Text));
     } else if (message.Kind == Launch_Message_Kind::Information) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -100,7 +101,9 @@ protected:
 
 private:
     void Show_Page(int page);
-    void Show_Check_Result(const QString& text, bool found);
+    /// The check's answer beside Ping: green when found, red when not, in the
+    /// window's colour while it runs (no answer yet).
+    void Show_Check_Result(const QString& text, std::optional<bool> found);
 
     int page_ = 1;
     bool checking_ = false;

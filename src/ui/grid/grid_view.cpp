@@ -34,7 +34,9 @@ Grid_View::Grid_View(Grid_Model* model, QWidget* parent)
 
     QHeaderView* cols = horizontalHeader();
     cols->setSectionResizeMode(QHeaderView::Interactive);
-    cols->setHighlightSections(true);
+    // The current column's caption keeps its weight: a bold caption would no
+    // longer fit the width kept for it.
+    cols->setHighlightSections(false);
     cols->setMinimumSectionSize(8);
     // Column sizing by double click is the grid's own rule (Grid_Auto_Size),
     // not the view's built-in one.

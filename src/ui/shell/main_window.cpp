@@ -7,6 +7,7 @@
 #include "common/fit_text.h"
 #include "common/messages.h"
 #include "common/qt_translation.h"
+#include "common/tab_order.h"
 #include "common/ui_text.h"
 #include "description_files/description_steps.h"
 #include "description_files/tf_profinet_file_name.h"
@@ -176,7 +177,6 @@ void TFTrelvaneFirmWare::Build_Controls() {
         b->setIcon(Step_Icon_For(icon, 34));
         b->setIconSize(QSize(34, 34));
         b->setCursor(Qt::PointingHandCursor);
-        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
         return b;
     };
@@ -290,6 +290,14 @@ void TFTrelvaneFirmWare::Show_Device_Picture() {
         I_Device->setPixmap(*built);
     } else if (I_Device->pixmap().isNull()) {
         I_Device->setPixmap(Draw_Device_Picture(Device_Picture_Width, Device_Picture_Height));
+    }
+}
+
+void TFTrelvaneFirmWare::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Order_Tab_By_Layout(this);
+    if (focusWidget() == nullptr && Btn_New->isEnabled()) {
+        Btn_New->setFocus(Qt::OtherFocusReason);
     }
 }
 

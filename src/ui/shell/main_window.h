@@ -144,6 +144,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
+    /// Chains Tab through the controls that can be seen; the first step takes
+    /// the focus when nothing holds it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();

@@ -531,6 +531,19 @@ TEST(EDE_Append, No_Value_Past_Byte_1439) {
     EXPECT_EQ(r.read_added, 1);
     EXPECT_EQ(part.Cell(1, Read_Col::Object_Type), "Binary Input");
     EXPECT_EQ(part.Cell(1, Read_Col::Position), "1436");
+
+    // The object left out is named, with its type, instance and table, under
+    // the counts of what went in.
+    ASSERT_EQ(r.left_out.size(), 1u);
+    EXPECT_EQ(r.left_out[0].name, "lav");
+    EXPECT_EQ(r.left_out[0].object_instance, 1);
+    EXPECT_TRUE(r.left_out[0].read_table && r.left_out[0].past_end);
+    Texts().Load_Default_Texts();
+    EXPECT_EQ(EDE_Append_Lines(r),
+              (std::vector<std::string>{
+                  "Imported: 1 objects into the read table, 0 into the write table.",
+                  "Left out, because their bytes would pass byte 1439 of the data area:",
+                  "lav (Large Analog Value, instance 1), read table"}));
 }
 
 TEST(EDE_Append, Marks_And_Overflow) {

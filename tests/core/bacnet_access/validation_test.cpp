@@ -1,4 +1,5 @@
 #include "bacnet_access/validation.h"
+#include "texts/extra_texts.h"
 
 #include <functional>
 #include <vector>
@@ -103,11 +104,17 @@ TEST_F(Access_Validation, Read_Rules) {
         {Read_Col::Object_Type, "127", 640},
         {Read_Col::Object_Type, "1024", 640},
         {Read_Col::Object_Type, "Device", 640},
-        {Read_Col::Instance, "4294967295", 0},
-        {Read_Col::Instance, "4294967296", 641},
-        {Read_Col::Instance, "-1", 641},
-        {Read_Col::Instance, "", 641},
-        {Read_Col::Instance, "1 ", 641},
+        // An object instance has 22 bits.
+        {Read_Col::Instance, "0", 0},
+        {Read_Col::Instance, "4194303", 0},
+        {Read_Col::Instance, "$3FFFFF", 0},
+        {Read_Col::Instance, "4194304", Text_Read_Instance_Range},
+        {Read_Col::Instance, "3000000000", Text_Read_Instance_Range},
+        {Read_Col::Instance, "4294967295", Text_Read_Instance_Range},
+        {Read_Col::Instance, "4294967296", Text_Read_Instance_Range},
+        {Read_Col::Instance, "-1", Text_Read_Instance_Range},
+        {Read_Col::Instance, "", Text_Read_Instance_Range},
+        {Read_Col::Instance, "1 ", Text_Read_Instance_Range},
         {Read_Col::Property, "4194303", 0},
         {Read_Col::Property, "512", 0},
         {Read_Col::Property, "4194304", 642},
@@ -180,7 +187,7 @@ TEST_F(Access_Validation, Enable_Is_Exact_And_The_First_Empty_Key_Ends_The_Table
     read.Cell(0, Read_Col::Enable) = " Y";
     EXPECT_EQ(Check(), "");
     read.Cell(0, Read_Col::Enable) = "Y";
-    EXPECT_EQ(Check(), R(1, 641));
+    EXPECT_EQ(Check(), R(1, Text_Read_Instance_Range));
 
     // Row 5 with an empty key ends the read table; write row 1 is examined next.
     Good_Read(0);
@@ -272,7 +279,13 @@ TEST_F(Access_Validation, Write_Rules) {
         std::string expected; // empty: passes
     } cases[] = {
         {[](Access_Table& t) { t.Cell(0, Write_Col::Object_Type) = "Analog Input"; }, W(1, 649)},
-        {[](Access_Table& t) { t.Cell(0, Write_Col::Instance) = "4294967296"; }, W(1, 650)},
+        {[](Access_Table& t) { t.Cell(0, Write_Col::Instance) = "4294967296"; },
+         W(1, Text_Write_Instance_Range)},
+        {[](Access_Table& t) { t.Cell(0, Write_Col::Instance) = "3000000000"; },
+         W(1, Text_Write_Instance_Range)},
+        {[](Access_Table& t) { t.Cell(0, Write_Col::Instance) = "4194304"; },
+         W(1, Text_Write_Instance_Range)},
+        {[](Access_Table& t) { t.Cell(0, Write_Col::Instance) = "4194303"; }, ""},
         {[](Access_Table& t) { t.Cell(0, Write_Col::Property) = "Units (117)"; }, W(1, 651)},
         {[](Access_Table& t) { t.Cell(0, Write_Col::Data_Type) = "Double"; }, W(1, 658, "Real")},
         {[](Access_Table& t) {
@@ -331,7 +344,7 @@ TEST_F(Access_Validation, Rules_Run_In_Their_Fixed_Order) {
     const Step read_steps[] = {
         {RC::Device, "1.2.3", "1.2.3.4", "", 638},
         {RC::Object_Type, "x", "Analog Input", "", 640},
-        {RC::Instance, "x", "1", "", 641},
+        {RC::Instance, "x", "1", "", Text_Read_Instance_Range},
         {RC::Property, "x", "Present Value (85)", "", 642},
         {RC::NumByte, "x", "4", "", 643},
         {RC::Destination_Network, "0", "1", "", 670},
@@ -345,7 +358,7 @@ TEST_F(Access_Validation, Rules_Run_In_Their_Fixed_Order) {
     const Step write_steps[] = {
         {WC::Device, "1.2.3", "1.2.3.4", "", 647},
         {WC::Object_Type, "x", "Analog Value", "", 649},
-        {WC::Instance, "x", "1", "", 650},
+        {WC::Instance, "x", "1", "", Text_Write_Instance_Range},
         {WC::Property, "x", "Present Value (85)", "", 651},
         {WC::Data_Type, "x", "Real", "Real", 658},
         {WC::Priority, "x", "0", "", 653},

@@ -28,7 +28,7 @@ TEST(Updater_Result_Message, SaysWhatHappened) {
         // A failure ends with the updater's own last lines.
         {{true, 10, true, 1, 0, "", "FW: FAILED, cannot read /a/MASTER/sim30418.sim\n"},
          Launch_Message_Kind::Error,
-         "The updater reported an error, exit code 1\n\nThe updater's last messages:\n"
+         "The updater reported an error, exit code 1\n\nDetails:\n"
          "FW: FAILED, cannot read /a/MASTER/sim30418.sim"},
         {{true, 10, true, 0, 0, "", "a warning\n"}, Launch_Message_Kind::None, ""},
         {{true, 10, false, -1, 0, ""},
@@ -40,6 +40,41 @@ TEST(Updater_Result_Message, SaysWhatHappened) {
         EXPECT_EQ(m.Kind, c.kind) << c.text;
         EXPECT_EQ(m.Text, c.text);
     }
+}
+
+TEST(Updater_Result_Message, LeadsWithWhatTheDeviceDid) {
+    kt::Texts().Load_Default_Texts();
+    const char* const details = "\n\nDetails:\nThe updater reported an error, exit code 1\n";
+    struct Case {
+        const char* output;
+        const char* lead; // empty: no meaning found, the exit code leads
+    } cases[] = {
+        {"TFTP write of bank1_type0.bin failed: getpeername() failed with errno 107: "
+         "Transport endpoint is not connected\nTCP_30418_Update: update FAILED\n",
+         "No answer from the device at 10.0.0.7:2007. Check that it is switched on, connected "
+         "and in update mode, and that the address is right."},
+        {"TFTP read of bank2_type0.bin failed: Connection refused\n",
+         "The device at 10.0.0.7:2007 refused the connection. Check that it is in update mode."},
+        {"TFTP write of fw.bin failed: Timeout was reached\n",
+         "The device at 10.0.0.7:2007 did not answer in time (time-out). Check the connection "
+         "and try again."},
+        {"FW: FAILED, cannot read /a/MASTER/sim30418.sim\n", ""},
+    };
+    for (const Case& c : cases) {
+        const kt::Launch_Message m =
+            kt::Updater_Result_Message({true, 10, true, 1, 0, "", c.output}, "10.0.0.7");
+        EXPECT_EQ(m.Kind, Launch_Message_Kind::Error);
+        std::string raw = c.output;
+        raw.pop_back();
+        if (*c.lead != '\0') {
+            EXPECT_EQ(m.Text, c.lead + std::string(details) + raw);
+        } else {
+            EXPECT_EQ(m.Text, "The updater reported an error, exit code 1\n\nDetails:\n" + raw);
+        }
+    }
+    // Without the address the raw lines are all there is to say.
+    EXPECT_EQ(kt::Updater_Result_Message({true, 10, true, 1, 0, "", "Connection refused\n"}).Text,
+              "The updater reported an error, exit code 1\n\nDetails:\nConnection refused");
 }
 
 TEST(Updater_Result_Message, LanguageFileTextWins) {

@@ -262,7 +262,7 @@ TEST(Builtin_Texts, NoEntryIsEmptyAndEveryBlockEndsInBlanks) {
                              1058, 1161, 1241, 1350, 1458, 1515, 1619, 1727, 1826,
                              1926, 2025, 2154, 2208, 2319, 2405, 2586, 2608};
     // Blocks of texts the program adds beyond the windows' own.
-    const std::pair<int, int> added[] = {{721, 749},   {750, 799},   {2210, 2215}, {2240, 2259},
+    const std::pair<int, int> added[] = {{721, 749},   {750, 799},   {2210, 2239}, {2240, 2259},
                                          {2320, 2339}, {2340, 2359}, {2360, 2399}, {2406, 2419},
                                          {2420, 2449}, {2450, 2499}, {2609, 2619}, {2620, 2649},
                                          {2650, 2669}, {2670, 2672},

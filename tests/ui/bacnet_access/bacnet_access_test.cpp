@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "bacnet_access/data_area_map.h"
 #include "bacnet_access/data_area_view.h"
 #include "bacnet_access/tf_bacnet_access.h"
+#include "texts/extra_texts.h"
 #include "bacnet_access/tf_import_ede_file.h"
 #include "common/recording_messages.h"
 #include "common/ui_text.h"
@@ -423,6 +425,54 @@ private slots:
         QVERIFY(!wm.data(wm.index(0, Write_Col::Property), Qt::ToolTipRole).isValid());
     }
 
+    void objects_without_room_are_listed_in_the_import_window() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        // Bytes 0..1431 taken: the 8 bytes of the Large Analog Value find no room.
+        w.ACG1_Model->Edit_Cells({{0, Read_Col::Device, "192.168.0.30"},
+                                  {0, Read_Col::Position, "0"},
+                                  {0, Read_Col::NumByte, "1432"}});
+        w.Choose_EDE_File = [](QWidget*, const QString&, const QString&) {
+            return Fixtures + "four_objects.csv";
+        };
+        TFImportEDEFile* shown = nullptr;
+        w.Run_Import = [&](TFImportEDEFile& imp) {
+            shown = &imp;
+            if (!imp.FormShow()) {
+                return int(QDialog::Rejected);
+            }
+            imp.E_ID_IP->setText("192.168.0.31");
+            imp.Btn_OKClick();
+            return imp.result();
+        };
+        w.Btn_Import_CSVClick();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(messages.Errors(), QStringList());
+        QVERIFY(shown->result() != int(QDialog::Accepted));
+        const QString summary = shown->L_EDE_Left_Out->text();
+        QVERIFY(!shown->L_EDE_Summary->text().isEmpty()); // what the file held, above
+        QVERIFY2(summary.contains(
+                     "Imported: 3 objects into the read table, 1 into the write table.\n" +
+                     Txt_Q(kt::Text_EDE_Left_Out_Past_End) +
+                     "\nEnergy (Large Analog Value, instance 3), read table"),
+                 qPrintable(summary));
+        QVERIFY(!shown->Btn_OK->isEnabled());
+        QCOMPARE(shown->Btn_Cancel->text(), Txt_Q(kt::Text_EDE_Close));
+        // What fitted is in the table, once.
+        QCOMPARE(w.ACG1_Model->Cell(3, Read_Col::Object_Type), QString("Binary Output"));
+        QCOMPARE(w.ACG1_Model->Cell(3, Read_Col::Position), QString("1437"));
+        QCOMPARE(w.ACG1_Model->Cell(4, Read_Col::Device), QString());
+        // The next showing starts afresh.
+        QVERIFY(shown->FormShow());
+        QVERIFY(shown->Btn_OK->isEnabled());
+        QCOMPARE(shown->Btn_Cancel->text(), Txt_Q(703));
+        QVERIFY(shown->L_EDE_Left_Out->isHidden());
+    }
+
     void import_appends_marked_objects_at_consecutive_positions() {
         Project p;
         Write_Par_Gen(p.dir.path(), 0);
@@ -669,7 +719,8 @@ private slots:
         const QStringList expected = {
             Txt_Q(606) + ", " + Txt_Q(609) + ": " + Txt_Q(637) + "1" + Txt_Q(638),
             Txt_Q(606) + ", " + Txt_Q(615) + ": " + Txt_Q(637) + "1" + Txt_Q(644),
-            Txt_Q(606) + ", " + Txt_Q(612) + ": " + Txt_Q(637) + "3" + Txt_Q(641),
+            Txt_Q(606) + ", " + Txt_Q(612) + ": " + Txt_Q(637) + "3" +
+                Txt_Q(kt::Text_Read_Instance_Range),
             Txt_Q(607) + ", " + Txt_Q(627) + ": " + Txt_Q(646) + "1" + Txt_Q(653),
         };
         QStringList listed;
@@ -700,10 +751,14 @@ private slots:
         imp.EDE_File = QStringLiteral(KT_TEST_FIXTURES "/ede/comma_no_marker.csv");
         QVERIFY(imp.FormShow());
         QCOMPARE(imp.ACG_Model->Cell(1, TFImportEDEFile::Col_Name), QString("AHU1 Supply Fan"));
-        QVERIFY(imp.L_EDE_Summary->toolTip().contains(Txt_Q(750) + Txt_Q(752)));
-        QVERIFY(imp.L_EDE_Summary->toolTip().contains(Txt_Q(755) + "5"));
-        QVERIFY(imp.L_EDE_Summary->toolTip().contains(Txt_Q(756) + "2" + Txt_Q(757) + "8, 17)"));
-        QVERIFY(!imp.L_EDE_Summary->text().isEmpty());
+        // The whole summary, a line per fact, in the window.
+        const QString lines = imp.L_EDE_Summary->text();
+        QVERIFY(lines.contains(Txt_Q(750) + Txt_Q(752)));
+        QVERIFY(lines.contains(Txt_Q(755) + "5"));
+        QVERIFY(lines.contains(Txt_Q(756) + "2" + Txt_Q(757) + "8, 17)"));
+        QVERIFY(lines.count('\n') >= 2);
+        QVERIFY(imp.SB_EDE_Summary->isVisibleTo(&imp));
+        QVERIFY(imp.ACG->y() >= imp.SB_EDE_Summary->geometry().bottom());
         QVERIFY(imp.L_EDE_Empty->isHidden());
 
         // Nothing listed: the reason stands over the empty grid.

@@ -120,6 +120,11 @@ private slots:
         QCOMPARE(r.E_Instance->text(), QStringLiteral("4321"));
         QCOMPARE(r.E_Address->text(), QString::fromStdString(device.Address()));
         QCOMPARE(r.L_Status->text(), Txt_Q(2474) + QStringLiteral("1"));
+
+        // Another address typed in: the device found at the last one goes.
+        r.E_Address->setFocus();
+        QTest::keyClick(r.E_Address, Qt::Key_Backspace);
+        QCOMPARE(r.Devices->rowCount(), 0);
     }
 
     void failures_are_one_message_and_cancel_is_none() {

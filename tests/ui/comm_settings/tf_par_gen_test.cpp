@@ -120,10 +120,13 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->palette().color(QPalette::Window), QColor(248, 247, 237));
         QCOMPARE(d->P_Title->geometry(), QRect(0, 0, 312, 69));
-        QCOMPARE(d->P_Button->geometry(), QRect(0, d->height() - 40, 312, 40));
+        // The bottom panel holds OK and Cancel, 13 pixels below the last group.
+        QCOMPARE(d->P_Button->geometry(), QRect(0, d->height() - 41, 312, 41));
         QCOMPARE(d->L_SW_Code->text(), QStringLiteral("KT30418"));
-        QCOMPARE(d->Btn_OK->geometry(), QRect(71, 657, 112, 28));
-        QCOMPARE(d->Btn_Cancel->geometry(), QRect(192, 657, 112, 28));
+        QCOMPARE(QRect(d->Btn_OK->mapTo(d.get(), QPoint()), d->Btn_OK->size()),
+                 QRect(71, 657, 112, 28));
+        QCOMPARE(QRect(d->Btn_Cancel->mapTo(d.get(), QPoint()), d->Btn_Cancel->size()),
+                 QRect(192, 657, 112, 28));
         const auto items = [](const QComboBox* c) {
             QStringList l;
             for (int i = 0; i < c->count(); ++i) {
@@ -175,7 +178,7 @@ private slots:
         QCOMPARE(d->GB_BACnet->y(), 422);
         QCOMPARE(d->GB_BACnet->height(), 190);
         QCOMPARE(d->GB_BACnet->title(), Txt_Q(444));
-        QCOMPARE(d->Btn_OK->y(), 790);
+        QCOMPARE(d->Btn_OK->mapTo(d.get(), QPoint()).y(), 790);
         QCOMPARE(d->size(), QSize(312, 831));
         QVERIFY(!d->Is_Change);
     }
@@ -343,10 +346,11 @@ private slots:
         QVERIFY(d);
         QApplication::setActiveWindow(d.get());
         QVERIFY(QTest::qWaitForWindowActive(d.get()));
-        // The controls Tab reaches, from the type list round to it again.
+        // The controls Tab reaches, from the first group's collapse button
+        // round to it again.
         auto tab_round = [&] {
             QList<QWidget*> reached;
-            d->CB_BACnet_Type->setFocus(Qt::TabFocusReason);
+            d->Btn_BACnet_Type_Collapse->setFocus(Qt::TabFocusReason);
             for (int i = 0; i < 80; ++i) {
                 QWidget* f = QApplication::focusWidget();
                 if (!reached.isEmpty() && f == reached.front()) {
@@ -386,6 +390,19 @@ private slots:
         check("collapsed");
         d->Btn_Modbus_Slave_Expande->click();
         QVERIFY(tab_round().contains(d->E_ID_Modbus_Slave));
+
+        // Collapsing the group that holds the focus hands it to what is left of
+        // the group in sight; keys typed then change no hidden field.
+        d->E_BACnet_Ser_ID->setText(QStringLiteral("5"));
+        d->E_BACnet_Ser_ID->setFocus(Qt::TabFocusReason);
+        d->Btn_BACnet_Ser_Collapse->click();
+        QCOMPARE(QApplication::focusWidget(), d->Btn_BACnet_Ser_Expande);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+        QCOMPARE(d->E_BACnet_Ser_ID->text(), QStringLiteral("5"));
+        // Space on it expands the group again.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(d->GB_BACnet_Ser_Visible);
+        QVERIFY(tab_round().contains(d->E_BACnet_Ser_ID));
     }
 
     void Enter_In_An_Entry_Box_Presses_OK_And_Boxes_Carry_The_Caption() {

@@ -8,6 +8,7 @@
 #include "image_compiler/bank_compiler.h"
 #include "image_compiler/bank_pair.h"
 #include "shell/app_state.h"
+#include "texts/extra_texts.h"
 #include "texts/text_table.h"
 
 #include <QApplication>
@@ -227,6 +228,32 @@ private slots:
         }
     }
 
+    void aRunningCheckSaysSoAndHoldsNext() {
+        TFBootTCP w;
+        Recording_Messages messages;
+        w.FormShow();
+        Scripted_Device* device = Use_Device(w, {}, Echo_Status::Reply);
+        QStringList seen;
+        device->during = [&] {
+            seen << w.LPing->text();
+            QVERIFY(!w.Btn_Next->isEnabled());
+            QCOMPARE(Text_Color(w.LPing), w.palette().color(QPalette::WindowText));
+        };
+        w.Btn_PingClick();
+        QCOMPARE(seen.value(0), Txt_Q(kt::Text_Checking));
+        QVERIFY(w.Btn_Next->isEnabled());
+        QCOMPARE(w.LPing->text(), Txt_Q(2312));
+
+        // Another address: the answer for the last one goes.
+        w.E_IP4->setText(QStringLiteral("206"));
+        QVERIFY(w.LPing->text().isEmpty());
+        // A silent device: red, and Next free again.
+        Use_Device(w, {}, Echo_Status::No_Reply);
+        w.Btn_PingClick();
+        QCOMPARE(w.LPing->text(), Txt_Q(2313));
+        QVERIFY(w.Btn_Next->isEnabled());
+    }
+
     void checkAgainstLoopbackForReal() {
         TFBootTCP w;
         w.FormShow();
@@ -428,8 +455,17 @@ private slots:
         messages.Clear();
         w.Btn_UpdateClick();
         QCOMPARE(launches, 1);
-        QCOMPARE(messages.Errors(), QStringList({Txt_Q(2317) + "1\n\n" + Txt_Q(2322) +
-                                                 "\nPW: FAILED, no answer"}));
+        // What it means first, with the address asked; the updater's words below.
+        QCOMPARE(messages.Errors().size(), 1);
+        const QString address = QStringList{w.E_IP1->text(), w.E_IP2->text(), w.E_IP3->text(),
+                                            w.E_IP4->text()}
+                                    .join('.');
+        const QString lead =
+            Txt_Q(kt::Text_Updater_No_Answer).replace("%1", address).replace("%2", "2007");
+        QVERIFY2(messages.Errors()[0].startsWith(lead + "\n\n"), qPrintable(messages.Errors()[0]));
+        QVERIFY2(messages.Errors()[0].endsWith(Txt_Q(kt::Text_Updater_Details) + "\n" +
+                                               Txt_Q(2317) + "1\nPW: FAILED, no answer"),
+                 qPrintable(messages.Errors()[0]));
         std::filesystem::rename(kept, image);
         w.CB_Firmware->setChecked(true);
         w.CB_Read_Firm->setChecked(true);
