@@ -4,6 +4,7 @@
 #include "cli_run.h"
 
 #include "bacnet_access/access_tables.h"
+#include "common/text.h"
 #include "projects/configuration_lock.h"
 #include "test_support.h"
 #include "texts/text_table.h"

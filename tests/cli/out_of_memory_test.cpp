@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,8 @@ std::pair<int, std::string> Run_Limited(const std::vector<std::string>& args, st
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe_fds[0]);
+        // Free memory the earlier tests left mapped would otherwise be room too.
+        ::malloc_trim(0);
         const std::size_t in_use = Address_Space_In_Use();
         if (in_use == 0) {
             ::_exit(100);

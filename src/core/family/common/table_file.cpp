@@ -44,7 +44,8 @@ std::vector<pugi::xml_node> Row_Elements(const pugi::xml_node& element) {
 
 /// The children of a table element that loading takes in turn: every element
 /// and every text that is not blank. Anything but a `row` element among them
-/// stops loading there (taken as a row, it would shift every row after it).
+/// stops loading there (taken as a row, it would shift every row after it);
+/// the element's name is compared without regard to letter case.
 std::vector<pugi::xml_node> Row_Places(const pugi::xml_node& element) {
     std::vector<pugi::xml_node> places;
     for (const pugi::xml_node& child : element.children()) {
@@ -217,8 +218,9 @@ Load_Result Load_File(const File& file, const std::filesystem::path& path, File_
                                                       std::to_string(shown)}));
                 break;
             }
+            // The DMX file writes its rows as "Row".
             if (elements[r].type() != pugi::node_element ||
-                std::string_view(elements[r].name()) != Row_Name) {
+                !Same_Text_Ascii(elements[r].name(), Row_Name)) {
                 stop(static_cast<int>(ti), static_cast<int>(r),
                      Format_Text(Text_Not_A_Row, {Place_Text(elements[r]), Table_Name(file, table),
                                                   std::to_string(shown)}));
