@@ -774,31 +774,10 @@ Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type) {
 namespace {
 
 /// A name or description as the tables keep it: without control characters (a
-/// tab becomes a blank), at most Imported_Text_Max_Chars characters. Looks at no
-/// more of a long text than it keeps.
+/// tab becomes a blank), at most Imported_Text_Max_Chars characters.
 std::string Imported_Text(std::string_view text, bool& cut) {
-    std::string out;
-    std::size_t chars = 0;
-    cut = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (Is_Control_Byte(c) && c != '\t') {
-            continue;
-        }
-        if (i + 1 < text.size() && Is_C1_Control(c, static_cast<unsigned char>(text[i + 1]))) {
-            ++i;
-            continue;
-        }
-        if ((c & 0xC0) != 0x80) { // a character begins
-            if (chars == Imported_Text_Max_Chars) {
-                cut = true;
-                break;
-            }
-            ++chars;
-        }
-        out += c == '\t' ? ' ' : static_cast<char>(c);
-    }
-    return out;
+    return std::string(
+        Cut_To_Characters(Without_Control_Characters(text), Imported_Text_Max_Chars, &cut));
 }
 
 } // namespace
