@@ -2,7 +2,8 @@
 // 80 MB). The tables hold 512 rows each, so the import keeps only what they can
 // take; the target is a peak resident size of at most the file's size plus
 // 64 MiB. The command runs as its own process (the tool built beside this
-// program), so that the counter is the import's alone.
+// program), so that the counter is the import's alone; it fills the read table
+// only (--no-write), so that the tables pass validation and are saved.
 //
 // Counters: peak_MiB (the command's largest resident size), file_MiB and
 // target_MiB (file + 64 MiB); a run over the target is reported as an error.
@@ -69,7 +70,8 @@ void BM_Import_EDE_Peak_Memory(benchmark::State& state) {
         }
         state.ResumeTiming();
         std::vector<std::string> words{KT_CLI_PROGRAM, "import-ede",      ede.string(),
-                                       dir.string(),   "--device",        "10.0.0.2"};
+                                       dir.string(),   "--device",        "10.0.0.2",
+                                       "--no-write"};
         std::vector<char*> argv;
         for (std::string& w : words) {
             argv.push_back(w.data());
