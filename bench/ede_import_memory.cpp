@@ -30,8 +30,8 @@ namespace {
 constexpr int Object_Count = 1'000'000;
 
 std::filesystem::path Work_Dir() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("kt_bench_import_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kt_bench_import_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -65,13 +65,10 @@ void BM_Import_EDE_Peak_Memory(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(dir / "BACnet_Master_Access.xml");
-        {
-            std::ofstream(dir / "ParGen.xml") << "<Par_Gen/>";
-        }
+        { std::ofstream(dir / "ParGen.xml") << "<Par_Gen/>"; }
         state.ResumeTiming();
-        std::vector<std::string> words{KT_CLI_PROGRAM, "import-ede",      ede.string(),
-                                       dir.string(),   "--device",        "10.0.0.2",
-                                       "--no-write"};
+        std::vector<std::string> words{KT_CLI_PROGRAM, "import-ede", ede.string(), dir.string(),
+                                       "--device",     "10.0.0.2",   "--no-write"};
         std::vector<char*> argv;
         for (std::string& w : words) {
             argv.push_back(w.data());

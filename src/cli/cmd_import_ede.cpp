@@ -232,18 +232,19 @@ int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
     EDE_Appender appender(*o.device, tables.App_BACnet_Type, tables.read, tables.write);
     std::set<std::pair<int, int>> seen;
     EDE_Summary summary;
-    const bool ede_read = Scan_EDE_File(o.ede_file, summary, error, [&](const EDE_Object_View& view) {
-        bool import = true;
-        if (only) {
-            import = only->count({view.object_type, view.object_instance}) > 0;
-            if (import) {
-                seen.emplace(view.object_type, view.object_instance);
+    const bool ede_read =
+        Scan_EDE_File(o.ede_file, summary, error, [&](const EDE_Object_View& view) {
+            bool import = true;
+            if (only) {
+                import = only->count({view.object_type, view.object_instance}) > 0;
+                if (import) {
+                    seen.emplace(view.object_type, view.object_instance);
+                }
             }
-        }
-        if (import) {
-            appender.Append(view, !marks.no_read, view.commandable && !marks.no_write);
-        }
-    });
+            if (import) {
+                appender.Append(view, !marks.no_read, view.commandable && !marks.no_write);
+            }
+        });
     if (!ede_read) {
         err << "import-ede: " << error << "\n";
         return Exit_Failure;
@@ -279,8 +280,8 @@ int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
             << ", write " << r.write_past_end << ")\n";
     }
     for (const EDE_Cut_Text& c : r.cut) {
-        err << "import-ede: warning: " << (c.write_table ? "write" : "read") << " row "
-            << c.row + 1 << ": the object " << (c.description ? "description" : "name")
+        err << "import-ede: warning: " << (c.write_table ? "write" : "read") << " row " << c.row + 1
+            << ": the object " << (c.description ? "description" : "name")
             << " was cut to its first " << Imported_Text_Max_Chars << " characters\n";
     }
     if (r.read_added + r.write_added == 0) {

@@ -94,7 +94,9 @@ TEST(Cli_Failures, Control_Characters_Of_Names_Reach_The_Terminal_Written_Out) {
     Temp_Dir dir;
     std::string ede = EDE;
     // An escape sequence, a bell, a C1 control (U+009B) and a tab in the names.
-    ede += "bi;1;Re\x07" "d\x1B[31m;3;11;x\xC2\x9B" "2J\tend;;;;N;N\n";
+    ede += "bi;1;Re\x07"
+           "d\x1B[31m;3;11;x\xC2\x9B"
+           "2J\tend;;;;N;N\n";
     Write_File(dir / "objects.csv", ede);
     const test::Cli_Result r = Run_Cli({"import-ede", "--list", (dir / "objects.csv").string()});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -104,9 +106,11 @@ TEST(Cli_Failures, Control_Characters_Of_Names_Reach_The_Terminal_Written_Out) {
     EXPECT_NE(r.out.find("Re\\x07d\\x1B[31m"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("x\\u009B2J\tend"), std::string::npos) << r.out;
     // Other text passes unchanged, the letters beyond ASCII included.
-    Write_File(dir / "objects.csv", EDE + "bi;1;Gr\xC3\xBC\xC3\x9F" "e;3;12;x;;;;N;N\n");
+    Write_File(dir / "objects.csv", EDE + "bi;1;Gr\xC3\xBC\xC3\x9F"
+                                          "e;3;12;x;;;;N;N\n");
     EXPECT_NE(Run_Cli({"import-ede", "--list", (dir / "objects.csv").string()})
-                  .out.find("Gr\xC3\xBC\xC3\x9F" "e"),
+                  .out.find("Gr\xC3\xBC\xC3\x9F"
+                            "e"),
               std::string::npos);
 }
 

@@ -44,7 +44,8 @@ TEST(Configuration_Lock, Two_Imports_At_Once_Keep_Every_Row) {
     constexpr int Objects = 30;
     for (int round = 0; round < Rounds; ++round) {
         Temp_Dir dir;
-        Write_File(dir / "ParGen.xml", "<Par_Gen><BACnet_Master_Type>0</BACnet_Master_Type></Par_Gen>");
+        Write_File(dir / "ParGen.xml",
+                   "<Par_Gen><BACnet_Master_Type>0</BACnet_Master_Type></Par_Gen>");
         Write_File(dir / "a.csv", Ede_Of(1, Objects));
         Write_File(dir / "b.csv", Ede_Of(1001, Objects));
 
@@ -116,7 +117,8 @@ TEST(Configuration_Lock, A_Writer_That_Cannot_Get_The_Configuration_Changes_Noth
     EXPECT_EQ(Read_File(dir / "ParGen.xml"), before);
 
     held->Release();
-    r = Run_Cli({"import-ede", (dir / "a.csv").string(), dir.path().string(), "--device", "10.0.0.1"});
+    r = Run_Cli(
+        {"import-ede", (dir / "a.csv").string(), dir.path().string(), "--device", "10.0.0.1"});
     EXPECT_EQ(r.status, 0) << r.err;
 
     // A folder that does not exist cannot be locked; the message says why.

@@ -1,8 +1,8 @@
 // A command that runs out of memory after its input was read ends with the
 // tool's one-line message and status 1, not with an abort.
 
-#include "cli_run.h"
 #include "bacnet_access/access_tables.h"
+#include "cli_run.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

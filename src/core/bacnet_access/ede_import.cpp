@@ -782,8 +782,8 @@ std::string Imported_Text(std::string_view text, bool& cut) {
 
 } // namespace
 
-EDE_Appender::EDE_Appender(std::string_view device_address, int app_bacnet_type,
-                           Access_Table& read, Access_Table& write)
+EDE_Appender::EDE_Appender(std::string_view device_address, int app_bacnet_type, Access_Table& read,
+                           Access_Table& write)
     : device_(device_address), read_(read), write_(write),
       rp_(Find_Append_Point(read, app_bacnet_type)),
       wp_(Find_Append_Point(write, app_bacnet_type)) {}
@@ -808,15 +808,16 @@ void EDE_Appender::Append(int object_type, int object_instance, std::string_view
     if (!type) {
         return; // the reader never lists such an object
     }
-    const bool read_fits = read && rp_.row < Access_Row_Count &&
-                           rp_.position + type->import_nbyte <= Data_Area_Bytes;
-    const bool write_fits = write && wp_.row < Access_Row_Count &&
-                            wp_.position + type->import_nbyte <= Data_Area_Bytes;
+    const bool read_fits =
+        read && rp_.row < Access_Row_Count && rp_.position + type->import_nbyte <= Data_Area_Bytes;
+    const bool write_fits =
+        write && wp_.row < Access_Row_Count && wp_.position + type->import_nbyte <= Data_Area_Bytes;
     std::string mnemonic;
     bool name_cut = false;
     bool description_cut = false;
     if (read_fits || write_fits) {
-        mnemonic = Imported_Text(name, name_cut) + " - " + Imported_Text(description, description_cut);
+        mnemonic =
+            Imported_Text(name, name_cut) + " - " + Imported_Text(description, description_cut);
     }
     const auto note_cuts = [&](bool write_table, int row) {
         if (name_cut) {

@@ -1,5 +1,5 @@
-#include "common/xml.h"
 #include "common/read_file.h"
+#include "common/xml.h"
 
 #include "test_support.h"
 

@@ -101,13 +101,16 @@ TEST(Eds_Writer, Two_Rows_Of_One_Object_Are_Named_Together) {
     const Case cases[] = {
         {{{0x2000, 1, 1}, {0x2000, 2, 1}}, {{0x2001, 1, 1}}, ""},
         // A read row and a write row of one object.
-        {{{0x2000, 1, 1}, {0x2000, 12, 2}}, {{0x2001, 1, 1}, {0x2000, 12, 4}},
+        {{{0x2000, 1, 1}, {0x2000, 12, 2}},
+         {{0x2001, 1, 1}, {0x2000, 12, 4}},
          "Index 0x2000 sub-index 0x0C is given twice: R row 2 and W row 2."},
         // Two rows of one table.
-        {{{0x2000, 5, 1}, {0x3000, 1, 1}, {0x2000, 5, 1}}, {},
+        {{{0x2000, 5, 1}, {0x3000, 1, 1}, {0x2000, 5, 1}},
+         {},
          "Index 0x2000 sub-index 0x05 is given twice: R row 1 and R row 3."},
         // The file keeps 8 bits of a sub-index: 261 is sub-index 5 there.
-        {{{0x2000, 5, 1}}, {{0x2000, 261, 1}},
+        {{{0x2000, 5, 1}},
+         {{0x2000, 261, 1}},
          "Index 0x2000 sub-index 0x05 is given twice: R row 1 and W row 1."},
     };
     for (const Case& c : cases) {

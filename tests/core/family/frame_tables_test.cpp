@@ -238,11 +238,13 @@ TEST_F(Frame_Files, A_Key_Of_Blanks_Is_A_Row_That_Loading_Checking_And_Saving_Al
         std::string message;
     };
     const Case cases[] = {
-        {NMEA_Receive_File(), NMEA_Receive_Check,
+        {NMEA_Receive_File(),
+         NMEA_Receive_Check,
          {Nmea_Rx("0x1F801", "N", "N", "", ""), Nmea_Rx(" ", "N", "N", "", ""),
           Nmea_Rx("0x1F802", "N", "N", "", "")},
          "Error in row 2!! PGN must be between 0x00000 and 0x1FFFF"},
-        {NMEA_Transmit_File(), NMEA_Transmit_Check,
+        {NMEA_Transmit_File(),
+         NMEA_Transmit_Check,
          {Nmea_Tx("3", "1", "1", "8"), Nmea_Tx(" ", "2", "1", "8"), Nmea_Tx("3", "3", "1", "8")},
          "Error in row 2!! Priority must be between 0 and 7"},
     };

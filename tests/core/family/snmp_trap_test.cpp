@@ -163,7 +163,8 @@ TEST_F(SNMP_Trap, A_Description_The_MIB_Already_Names_Is_Refused_With_Its_Row) {
         test::Set_Row(f, data, SNMP_Write_Table, 0, With(Good_Write, {{"Description", "setp0"}}));
         test::Set_Row(f, data, SNMP_Write_Table, 1,
                       With(Good_Write, {{"Description", c.write_description}}));
-        EXPECT_EQ(SNMP_Trap_Check(data), c.expected) << c.read_description << " " << c.write_description;
+        EXPECT_EQ(SNMP_Trap_Check(data), c.expected)
+            << c.read_description << " " << c.write_description;
     }
 }
 

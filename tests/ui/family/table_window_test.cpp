@@ -11,12 +11,12 @@
 #include <sstream>
 
 #include "common/recording_messages.h"
+#include "common/text.h"
 #include "common/ui_text.h"
 #include "family/modbus_master/modbus_master.h"
 #include "family/modbus_master/modbus_master_windows.h"
 #include "family/table_window.h"
 #include "grid/grid_model.h"
-#include "common/text.h"
 #include "grid/grid_view.h"
 #include "projects/configuration_lock.h"
 #include "texts/text_table.h"

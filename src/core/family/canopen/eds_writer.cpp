@@ -174,8 +174,8 @@ void Mapping_Parameters(Writer& w, const std::vector<Eds_Pdo>& pdos, int base, i
                                "PDOMapping=0"});
         for (std::int64_t j = 1; j <= d; ++j) {
             w.Section(m + "sub" + Sub(j),
-                      {"ParameterName=Mapping Entry " + D(j), "ObjectType=0x07",
-                       "DataType=0x0007", "AccessType=ro",
+                      {"ParameterName=Mapping Entry " + D(j), "ObjectType=0x07", "DataType=0x0007",
+                       "AccessType=ro",
                        "DefaultValue=0x" + H4(data_base + static_cast<int>(i)) + H2(j) + "08",
                        "PDOMapping=0"});
         }
@@ -236,8 +236,8 @@ void Manufacturer_Objects(Writer& w, const std::vector<SDO_Index>& indexes) {
                 def = "DefaultValue=0x0000";
             }
             w.Section(name + "sub" + Sub(e.Sub),
-                      {"ParameterName=Application Variable", "ObjectType=0x7", type, low, high,
-                       def, e.Readonly ? "AccessType=ro" : "AccessType=rw", "PDOMapping=0"});
+                      {"ParameterName=Application Variable", "ObjectType=0x7", type, low, high, def,
+                       e.Readonly ? "AccessType=ro" : "AccessType=rw", "PDOMapping=0"});
         }
     }
 }
@@ -382,8 +382,9 @@ std::string Check_Eds_Sdo_Rows(const std::vector<Eds_Sdo_Row>& sdo_read,
          {std::pair{&sdo_read, &read_name}, std::pair{&sdo_write, &write_name}}) {
         for (std::size_t i = 0; i < rows->size(); ++i) {
             const Eds_Sdo_Row& r = (*rows)[i];
-            const std::uint32_t key = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.Index)) << 8) |
-                                      static_cast<std::uint8_t>(r.Sub_Index);
+            const std::uint32_t key =
+                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.Index)) << 8) |
+                static_cast<std::uint8_t>(r.Sub_Index);
             const auto it = std::find_if(seen.begin(), seen.end(),
                                          [key](const auto& e) { return e.first == key; });
             if (it != seen.end()) {

@@ -115,7 +115,9 @@ std::string Check_Mib_Names(const Mib_Entries& entries) {
         int row = 0;
     };
     std::map<std::string, Owner> names;
-    const auto fixed = [&names](const std::string& name) { names.emplace(Upper_Ascii(name), Owner{}); };
+    const auto fixed = [&names](const std::string& name) {
+        names.emplace(Upper_Ascii(name), Owner{});
+    };
     for (const char* n : {"enterprises", "identity", "norlek", "gateway", "application", "data",
                           "hellostring", "countin", "countout", "bufferin", "bufferinval",
                           "bufferout", "bufferoutval", "traps", "trapsval"}) {
@@ -150,7 +152,8 @@ std::string Check_Mib_Names(const Mib_Entries& entries) {
             if (e.Description.empty()) {
                 continue;
             }
-            const auto [it, added] = names.emplace(Upper_Ascii(e.Description), Owner{t.table, e.Row});
+            const auto [it, added] =
+                names.emplace(Upper_Ascii(e.Description), Owner{t.table, e.Row});
             if (added) {
                 continue;
             }

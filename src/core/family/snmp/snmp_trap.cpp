@@ -268,9 +268,9 @@ std::string SNMP_Trap_Check(const File_Data& data, bool conversion_shown) {
         for (int r = 0; r < content; ++r) {
             const Row& row = rows[static_cast<std::size_t>(r)];
             if (Upper_Ascii(row[static_cast<std::size_t>(t.enable)]) == "Y") {
-                t.out.push_back(Mib_Entry{row[static_cast<std::size_t>(t.description)],
-                                          Upper_Ascii(row[static_cast<std::size_t>(t.type)]) == "INT",
-                                          r + 1});
+                t.out.push_back(
+                    Mib_Entry{row[static_cast<std::size_t>(t.description)],
+                              Upper_Ascii(row[static_cast<std::size_t>(t.type)]) == "INT", r + 1});
             }
         }
     }
