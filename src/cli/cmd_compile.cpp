@@ -5,8 +5,10 @@
 #include "command.h"
 
 #include "image_compiler/bank_compiler.h"
+#include "projects/configuration_lock.h"
 #include "texts/text_table.h"
 
+#include <optional>
 #include <ostream>
 
 namespace kt::cli {
@@ -30,6 +32,18 @@ const char* Bank_Type_Name(std::int32_t type) {
 }
 
 int Run_Compile(const std::filesystem::path& project_dir, std::ostream& out, std::ostream& err) {
+    // The images are written from the files as one writer left them. A folder
+    // that is none is left to the compiler to name.
+    std::optional<Configuration_Lock> lock;
+    std::error_code ec;
+    if (std::filesystem::is_directory(project_dir, ec)) {
+        std::string error;
+        lock = Configuration_Lock::Take(project_dir, error);
+        if (!lock) {
+            err << "compile: " << error << "\n";
+            return Exit_Failure;
+        }
+    }
     const Compile_Result r = Compile_Project(project_dir);
     if (!r.ok) {
         err << "compile: " << r.error << "\n";
@@ -56,7 +70,8 @@ void Define_compile(Tool& tool) {
     CLI::App& command = tool.Add_Command(
         "compile", "Build bin/bank1.bin and bin/bank2.bin of a configuration",
         {{Exit_Ok, "both images written"},
-         {Exit_Failure, "a file of the configuration cannot be read or the images not written"},
+         {Exit_Failure, "a file of the configuration cannot be read, the images cannot be "
+                        "written, or another program is changing the configuration"},
          {Exit_Bank_Type, "both images written, but the bank type is outside 0..2"}},
         [project_dir](std::ostream& out, std::ostream& err) {
             return Run_Compile(*project_dir, out, err);

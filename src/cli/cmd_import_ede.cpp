@@ -12,6 +12,7 @@
 #include "common/convert.h"
 #include "common/delimited.h"
 #include "common/text.h"
+#include "projects/configuration_lock.h"
 #include "texts/text_table.h"
 
 #include <algorithm>
@@ -198,40 +199,18 @@ int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
         return List_EDE(o, only ? &*only : nullptr, out, err);
     }
 
-    std::vector<TBACnet_Var> list;
-    EDE_Summary summary;
-    std::string error;
-    if (!Load_EDE_File(o.ede_file, list, summary, error)) {
-        err << "import-ede: " << error << "\n";
-        return Exit_Failure;
-    }
-    if (list.empty()) {
-        // Nothing to import: say why instead of saving an unchanged table.
-        Print_Summary(summary, err);
-        err << "import-ede: the file gives no object; nothing was imported\n";
-        return Exit_Failure;
-    }
-
-    // The marks: as the import window starts, then narrowed by the options.
-    if (only) {
-        std::set<std::pair<int, int>> seen;
-        for (const TBACnet_Var& v : list) {
-            seen.emplace(v.object_type, v.object_instance);
-        }
-        const std::vector<std::string> missing = Missing_Only(*only, seen);
-        if (!missing.empty()) {
-            err << "import-ede: the file lists no object " << missing.front() << "\n";
-            return Exit_Failure;
-        }
-    }
-    const Marks marks{only ? &*only : nullptr, o.no_read, o.no_write};
-    for (TBACnet_Var& v : list) {
-        marks.Apply(v);
-    }
-
     const std::filesystem::path project_dir = o.project_dir;
-    if (!std::filesystem::is_directory(project_dir)) {
-        err << "import-ede: " << project_dir.string() << " is not a configuration folder\n";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(project_dir, ec)) {
+        err << "import-ede: " << project_dir.string() << " is not a configuration folder"
+            << (ec ? " (" + ec.message() + ")" : std::string()) << "\n";
+        return Exit_Failure;
+    }
+    // One writer at a time, from reading the tables to saving them.
+    std::string error;
+    const std::optional<Configuration_Lock> lock = Configuration_Lock::Take(project_dir, error);
+    if (!lock) {
+        err << "import-ede: " << error << "\n";
         return Exit_Failure;
     }
     BACnet_Access_Tables tables;
@@ -242,17 +221,53 @@ int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
         err << "import-ede: " << messages.back() << "\n";
         return Exit_Failure;
     }
-    for (const std::string& m : messages) {
-        err << "import-ede: warning: " << m << "\n";
-    }
 
     if (const int text = Check_EDE_Device_Address(*o.device, tables.App_BACnet_Type)) {
         err << "import-ede: " << Txt(text) << "\n";
         return Exit_Failure;
     }
 
-    const EDE_Append_Result r =
-        Append_EDE_Objects(list, *o.device, tables.App_BACnet_Type, tables.read, tables.write);
+    // The objects go into the tables as the file is read: no list of the file's
+    // objects is kept, only the rows the tables can take.
+    const Marks marks{only ? &*only : nullptr, o.no_read, o.no_write};
+    EDE_Appender appender(*o.device, tables.App_BACnet_Type, tables.read, tables.write);
+    std::set<std::pair<int, int>> seen;
+    EDE_Summary summary;
+    const bool ede_read =
+        Scan_EDE_File(o.ede_file, summary, error, [&](const EDE_Object_View& view) {
+            bool import = true;
+            if (only) {
+                import = only->count({view.object_type, view.object_instance}) > 0;
+                if (import) {
+                    seen.emplace(view.object_type, view.object_instance);
+                }
+            }
+            if (import) {
+                appender.Append(view, !marks.no_read, view.commandable && !marks.no_write);
+            }
+        });
+    if (!ede_read) {
+        err << "import-ede: " << error << "\n";
+        return Exit_Failure;
+    }
+    if (summary.objects == 0) {
+        // Nothing to import: say why instead of saving an unchanged table.
+        Print_Summary(summary, err);
+        err << "import-ede: the file gives no object; nothing was imported\n";
+        return Exit_Failure;
+    }
+    if (only) {
+        const std::vector<std::string> missing = Missing_Only(*only, seen);
+        if (!missing.empty()) {
+            err << "import-ede: the file lists no object " << missing.front() << "\n";
+            return Exit_Failure;
+        }
+    }
+    for (const std::string& m : messages) {
+        err << "import-ede: warning: " << m << "\n";
+    }
+
+    const EDE_Append_Result& r = appender.Result();
     if (r.read_left_out > 0) {
         err << "import-ede: warning: " << r.read_left_out
             << " objects left out of the read table (it has 512 rows)\n";
@@ -264,6 +279,11 @@ int Run_Import_EDE(const Options& o, std::ostream& out, std::ostream& err) {
     if (r.Past_End() > 0) {
         err << "import-ede: warning: " << Txt(764) << r.Past_End() << " (read " << r.read_past_end
             << ", write " << r.write_past_end << ")\n";
+    }
+    for (const EDE_Cut_Text& c : r.cut) {
+        err << "import-ede: warning: " << (c.write_table ? "write" : "read") << " row " << c.row + 1
+            << ": the object " << (c.description ? "description" : "name")
+            << " was cut to its first " << Imported_Text_Max_Chars << " characters\n";
     }
     if (r.read_added + r.write_added == 0) {
         err << "import-ede: no object was added; nothing was saved\n";
@@ -305,8 +325,9 @@ void Define_import_ede(Tool& tool) {
         {{Exit_Ok,
           "the rows were added and the tables saved (or, with --list, the objects listed)"},
          {Exit_Failure, "a file cannot be read or gives no object, an object of --only is not in "
-                        "it, the device address is refused, no object could be added, or the "
-                        "tables do not pass validation (nothing is saved)"},
+                        "it, the device address is refused, no object could be added, the "
+                        "tables do not pass validation, or another program is changing the "
+                        "configuration (nothing is saved)"},
          {Exit_Usage, "bad arguments, or a malformed --only list"}},
         [o](std::ostream& out, std::ostream& err) { return Run_Import_EDE(*o, out, err); });
     command.add_option("EDE_FILE", o->ede_file, "the EDE file (CSV) listing the objects")

@@ -5,6 +5,7 @@
 #include "command.h"
 #include "project_files.h"
 
+#include "projects/configuration_lock.h"
 #include "texts/text_table.h"
 
 #include <ostream>
@@ -24,7 +25,13 @@ int Run_Resave(const Resave_Args& a, std::ostream& out, std::ostream& err) {
     if (!Open_Configuration_Folder("resave", dir, err)) {
         return Exit_Usage;
     }
+    // One writer at a time, from loading the file to writing it.
     std::string reason;
+    const std::optional<Configuration_Lock> lock = Configuration_Lock::Take(dir, reason);
+    if (!lock) {
+        err << "resave: " << reason << "\n";
+        return Exit_Failure;
+    }
     const std::optional<Loaded_File> file = Find_Project_File_Kind(a.file)->load(dir, reason);
     if (!file) {
         // A file its window could not load whole is never written over here.
@@ -50,7 +57,8 @@ void Define_resave(Tool& tool) {
         "resave",
         "Load a project file as its window shows it and write what OK would write (no checks)",
         {{Exit_Ok, "the file was written"},
-         {Exit_Failure, "the output cannot be written"},
+         {Exit_Failure, "the output cannot be written, or another program is changing the "
+                        "configuration"},
          {Exit_Usage, "the file is missing or cannot be loaded completely (nothing is written); "
                       "bad arguments"}},
         [args](std::ostream& out, std::ostream& err) { return Run_Resave(*args, out, err); });

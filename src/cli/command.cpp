@@ -2,12 +2,16 @@
 
 #include "command_list.h"
 #include "common/convert.h"
+#include "common/text.h"
 #include "options/version_check.h"
 #include "texts/text_table.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <new>
 #include <ostream>
+#include <streambuf>
 
 namespace kt::cli {
 
@@ -24,6 +28,69 @@ std::string Status_Footer(const std::vector<Exit_Doc>& statuses) {
     }
     return text;
 }
+
+/// Passes text on to another stream buffer with its control characters written
+/// out (Escape_Control_Characters), so that names from files and devices never
+/// reach the terminal as escape sequences. Tab and line feed pass unchanged.
+class Escaping_Buffer : public std::streambuf {
+public:
+    explicit Escaping_Buffer(std::streambuf* target) : target_(target) {}
+    Escaping_Buffer(const Escaping_Buffer&) = delete;
+    Escaping_Buffer& operator=(const Escaping_Buffer&) = delete;
+    ~Escaping_Buffer() override { Finish(); }
+
+    /// Writes a lead byte held back at the very end.
+    void Finish() {
+        if (held_lead_) {
+            target_->sputc(static_cast<char>(0xC2));
+            held_lead_ = false;
+        }
+    }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) {
+            return traits_type::not_eof(ch);
+        }
+        const char c = traits_type::to_char_type(ch);
+        xsputn(&c, 1);
+        return ch;
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        std::string_view text(s, static_cast<std::size_t>(n));
+        std::string joined;
+        if (held_lead_) {
+            joined.reserve(text.size() + 1);
+            joined += static_cast<char>(0xC2);
+            joined.append(text);
+            text = joined;
+            held_lead_ = false;
+        }
+        // A lead byte of U+0080..U+009F at the end waits for the byte after it.
+        if (!text.empty() && static_cast<unsigned char>(text.back()) == 0xC2) {
+            held_lead_ = true;
+            text.remove_suffix(1);
+        }
+        const bool plain = std::none_of(text.begin(), text.end(), [](char ch) {
+            const auto u = static_cast<unsigned char>(ch);
+            return (Is_Control_Byte(u) && u != '\t' && u != '\n') || u == 0xC2;
+        });
+        if (plain) {
+            target_->sputn(text.data(), static_cast<std::streamsize>(text.size()));
+        } else {
+            const std::string escaped = Escape_Control_Characters(text);
+            target_->sputn(escaped.data(), static_cast<std::streamsize>(escaped.size()));
+        }
+        return n;
+    }
+
+    int sync() override { return target_->pubsync(); }
+
+private:
+    std::streambuf* target_;
+    bool held_lead_ = false;
+};
 
 } // namespace
 
@@ -125,17 +192,48 @@ int Tool::Run(const Args& args, std::ostream& out, std::ostream& err) {
     const auto selected = app_->get_subcommands();
     for (const Command& c : commands_) {
         if (!selected.empty() && c.app == selected.front()) {
-            try {
-                return c.run(out, err);
-            } catch (const std::bad_alloc&) {
-                err << Tool_Name << " " << c.app->get_name()
-                    << ": not enough memory to complete the command\n";
-                return Exit_Failure;
-            }
+            return Run_Command(c, out, err);
         }
     }
     err << app_->help();
     return Exit_Usage;
+}
+
+int Tool::Run_Command(const Command& c, std::ostream& out, std::ostream& err) {
+    // Messages name what failed in the words of the text table.
+    Ensure_Texts();
+    Escaping_Buffer out_buffer(out.rdbuf());
+    Escaping_Buffer err_buffer(err.rdbuf());
+    std::ostream escaped_out(&out_buffer);
+    std::ostream escaped_err(&err_buffer);
+    const std::string name = std::string(Tool_Name) + " " + c.app->get_name();
+    int status = Exit_Failure;
+    // No command ends the program on an exception: whatever escapes a command
+    // becomes its one message.
+    try {
+        status = c.run(escaped_out, escaped_err);
+    } catch (const std::bad_alloc&) {
+        escaped_err << name << ": not enough memory to complete the command\n";
+        status = Exit_Failure;
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::string what = e.code().message();
+        if (!e.path1().empty()) {
+            what += ": \"" + e.path1().string() + "\"";
+        }
+        escaped_err << name << ": " << what << "\n";
+        status = Exit_Failure;
+    } catch (const std::exception& e) {
+        escaped_err << name << ": " << e.what() << "\n";
+        status = Exit_Failure;
+    } catch (...) {
+        escaped_err << name << ": the command failed for a reason it could not name\n";
+        status = Exit_Failure;
+    }
+    escaped_out.flush();
+    escaped_err.flush();
+    out_buffer.Finish();
+    err_buffer.Finish();
+    return status;
 }
 
 int Run(const Args& args, std::ostream& out, std::ostream& err) {

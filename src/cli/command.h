@@ -69,6 +69,11 @@ public:
     std::string Usage(const CLI::App* command) const;
 
 private:
+    /// Runs a command with the built-in texts loaded and its output escaped
+    /// (control characters written out); an exception it lets escape ends it
+    /// with a message and status 1.
+    int Run_Command(const Command& c, std::ostream& out, std::ostream& err);
+
     std::shared_ptr<CLI::Formatter> formatter_;
     std::unique_ptr<CLI::App> app_;
     std::vector<Command> commands_;

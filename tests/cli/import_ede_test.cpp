@@ -187,4 +187,35 @@ TEST_F(Import_EDE, Missing_BACnet_Type_Warns_And_Uses_IP) {
     EXPECT_NE(r.err.find(kt::Txt(657)), std::string::npos);
 }
 
+TEST_F(Import_EDE, Names_Lose_Control_Characters_And_Are_Cut_To_What_The_Tables_Keep) {
+    // Row 1: a 5 MB name; row 2: control characters, a tab and a description of
+    // 300 characters (two bytes each) that is cut inside no character.
+    const std::string huge(5u << 20, 'n');
+    std::string long_description;
+    for (int i = 0; i < 300; ++i) {
+        long_description += "\xC3\xA9";
+    }
+    Write_File(dir / "objects.csv",
+               EDE.substr(0, EDE.find("ai;1;Temp")) + "ai;1;" + huge + ";0;10;Room;;;;N;N\n" +
+                   "bi;1;Fan\x01\x1B[31m\tA\x7F\xC2\x85;3;11;" + long_description + ";;;;N;N\n");
+    const Result r = Run_Cli({"import-ede", Ede(), dir.path().string(), "--device", "10.0.0.2"});
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("import-ede: warning: read row 1: the object name was cut to its first "
+                         "255 characters\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("read row 2: the object description was cut"), std::string::npos);
+
+    const std::string saved = Access();
+    EXPECT_LT(saved.size(), 8000u);
+    EXPECT_EQ(saved.find("&#"), std::string::npos);
+    const auto t = Load();
+    EXPECT_EQ(t.read.Cell(0, kt::Read_Col::Mnemonic), std::string(255, 'n') + " - Room");
+    EXPECT_EQ(t.read.Cell(1, kt::Read_Col::Mnemonic),
+              "Fan[31m A - " + long_description.substr(0, 2 * 255));
+    // The other commands read the saved file.
+    EXPECT_EQ(Run_Cli({"map", dir.path().string()}).status, 0);
+    EXPECT_EQ(Run_Cli({"compile", dir.path().string()}).status, 0);
+}
+
 } // namespace

@@ -771,106 +771,160 @@ Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type) {
     return p;
 }
 
+namespace {
+
+/// A name or description as the tables keep it: without control characters (a
+/// tab becomes a blank), at most Imported_Text_Max_Chars characters.
+std::string Imported_Text(std::string_view text, bool& cut) {
+    return std::string(
+        Cut_To_Characters(Without_Control_Characters(text), Imported_Text_Max_Chars, &cut));
+}
+
+} // namespace
+
+EDE_Appender::EDE_Appender(std::string_view device_address, int app_bacnet_type, Access_Table& read,
+                           Access_Table& write)
+    : device_(device_address), read_(read), write_(write),
+      rp_(Find_Append_Point(read, app_bacnet_type)),
+      wp_(Find_Append_Point(write, app_bacnet_type)) {}
+
+void EDE_Appender::Append(const TBACnet_Var& v) {
+    if (!v.import) {
+        return;
+    }
+    Append(v.object_type, v.object_instance, v.object_name, v.description, v.read, v.write);
+}
+
+void EDE_Appender::Append(const EDE_Object_View& v, bool read, bool write) {
+    Append(v.object_type, v.object_instance, v.field[2], v.field[5], read, write);
+}
+
+void EDE_Appender::Append(int object_type, int object_instance, std::string_view name,
+                          std::string_view description, bool read, bool write) {
+    if (!read && !write) {
+        return;
+    }
+    const Object_Type_Info* type = Find_Object_Type_Number(object_type);
+    if (!type) {
+        return; // the reader never lists such an object
+    }
+    const bool read_fits =
+        read && rp_.row < Access_Row_Count && rp_.position + type->import_nbyte <= Data_Area_Bytes;
+    const bool write_fits =
+        write && wp_.row < Access_Row_Count && wp_.position + type->import_nbyte <= Data_Area_Bytes;
+    std::string mnemonic;
+    bool name_cut = false;
+    bool description_cut = false;
+    if (read_fits || write_fits) {
+        mnemonic =
+            Imported_Text(name, name_cut) + " - " + Imported_Text(description, description_cut);
+    }
+    const auto note_cuts = [&](bool write_table, int row) {
+        if (name_cut) {
+            result_.cut.push_back({write_table, row, false});
+        }
+        if (description_cut) {
+            result_.cut.push_back({write_table, row, true});
+        }
+    };
+    const auto leave_out = [&](bool read_table, bool past_end) {
+        if (keep_left_out_) {
+            bool cut = false;
+            result_.left_out.push_back(
+                {Imported_Text(name, cut), object_type, object_instance, read_table, past_end});
+        }
+    };
+    const std::string instance = std::to_string(object_instance);
+    const std::string nbyte = std::to_string(type->import_nbyte);
+    if (read) {
+        if (read_fits) {
+            Access_Table::Row& c = read_.Row_Cells(rp_.row);
+            using C = Read_Col;
+            c[C::Enable] = "Y";
+            c[C::Device] = device_;
+            c[C::Object_Type] = type->name;
+            c[C::Instance] = instance;
+            c[C::Property] = Present_Value_Name;
+            c[C::NumByte] = nbyte;
+            c[C::Enable_Destination] = "N";
+            c[C::Destination_Network].clear();
+            c[C::Destination_Length].clear();
+            c[C::Destination_Address].clear();
+            c[C::PollTime] = "1000";
+            c[C::MaxError] = "0";
+            c[C::Position] = std::to_string(rp_.position);
+            c[C::StartBit] = "0";
+            c[C::Swap] = "N";
+            c[C::FloatToInt] = "N";
+            c[C::MultiplicationFactor].clear();
+            c[C::Mnemonic] = mnemonic;
+            if (result_.first_read_row < 0) {
+                result_.first_read_row = rp_.row;
+            }
+            note_cuts(false, rp_.row);
+            ++rp_.row;
+            rp_.position += type->import_nbyte;
+            ++result_.read_added;
+        } else if (rp_.row < Access_Row_Count) {
+            ++result_.read_past_end;
+            leave_out(true, true);
+        } else {
+            ++result_.read_left_out;
+            leave_out(true, false);
+        }
+    }
+    if (write) {
+        if (write_fits) {
+            Access_Table::Row& c = write_.Row_Cells(wp_.row);
+            using C = Write_Col;
+            c[C::Enable] = "Y";
+            c[C::Device] = device_;
+            c[C::Object_Type] = type->name;
+            c[C::Data_Type] = type->import_data_type;
+            c[C::Instance] = instance;
+            c[C::Property] = Present_Value_Name;
+            c[C::Priority] = "0";
+            c[C::NumByte] = nbyte;
+            c[C::Enable_Destination] = "N";
+            c[C::Destination_Network].clear();
+            c[C::Destination_Length].clear();
+            c[C::Destination_Address].clear();
+            c[C::OnChange] = "N";
+            c[C::OnTimer] = "N";
+            c[C::PollTime] = "1000";
+            c[C::MaxError] = "0";
+            c[C::Position] = std::to_string(wp_.position);
+            c[C::StartBit] = "0";
+            c[C::Swap] = "N";
+            c[C::IntToFloat] = "N";
+            c[C::MultiplicationFactor].clear();
+            c[C::Mnemonic] = mnemonic;
+            if (result_.first_write_row < 0) {
+                result_.first_write_row = wp_.row;
+            }
+            note_cuts(true, wp_.row);
+            ++wp_.row;
+            wp_.position += type->import_nbyte;
+            ++result_.write_added;
+        } else if (wp_.row < Access_Row_Count) {
+            ++result_.write_past_end;
+            leave_out(false, true);
+        } else {
+            ++result_.write_left_out;
+            leave_out(false, false);
+        }
+    }
+}
+
 EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
                                      std::string_view device_address, int app_bacnet_type,
                                      Access_Table& read, Access_Table& write) {
-    EDE_Append_Result result;
-    Append_Point rp = Find_Append_Point(read, app_bacnet_type);
-    Append_Point wp = Find_Append_Point(write, app_bacnet_type);
-    const std::string device(device_address);
+    EDE_Appender appender(device_address, app_bacnet_type, read, write);
+    appender.Keep_Left_Out(true);
     for (const TBACnet_Var& v : list) {
-        if (!v.import || (!v.read && !v.write)) {
-            continue;
-        }
-        const Object_Type_Info* type = Find_Object_Type_Number(v.object_type);
-        if (!type) {
-            continue; // the reader never lists such an object
-        }
-        const std::string mnemonic = v.object_name + " - " + v.description;
-        const std::string instance = std::to_string(v.object_instance);
-        const std::string nbyte = std::to_string(type->import_nbyte);
-        const auto leave_out = [&](bool read_table, bool past_end) {
-            result.left_out.push_back(
-                {v.object_name, v.object_type, v.object_instance, read_table, past_end});
-        };
-        if (v.read) {
-            if (rp.row < Access_Row_Count && rp.position + type->import_nbyte > Data_Area_Bytes) {
-                ++result.read_past_end;
-                leave_out(true, true);
-            } else if (rp.row < Access_Row_Count) {
-                Access_Table::Row& c = read.Row_Cells(rp.row);
-                using C = Read_Col;
-                c[C::Enable] = "Y";
-                c[C::Device] = device;
-                c[C::Object_Type] = type->name;
-                c[C::Instance] = instance;
-                c[C::Property] = Present_Value_Name;
-                c[C::NumByte] = nbyte;
-                c[C::Enable_Destination] = "N";
-                c[C::Destination_Network].clear();
-                c[C::Destination_Length].clear();
-                c[C::Destination_Address].clear();
-                c[C::PollTime] = "1000";
-                c[C::MaxError] = "0";
-                c[C::Position] = std::to_string(rp.position);
-                c[C::StartBit] = "0";
-                c[C::Swap] = "N";
-                c[C::FloatToInt] = "N";
-                c[C::MultiplicationFactor].clear();
-                c[C::Mnemonic] = mnemonic;
-                if (result.first_read_row < 0) {
-                    result.first_read_row = rp.row;
-                }
-                ++rp.row;
-                rp.position += type->import_nbyte;
-                ++result.read_added;
-            } else {
-                ++result.read_left_out;
-                leave_out(true, false);
-            }
-        }
-        if (v.write) {
-            if (wp.row < Access_Row_Count && wp.position + type->import_nbyte > Data_Area_Bytes) {
-                ++result.write_past_end;
-                leave_out(false, true);
-            } else if (wp.row < Access_Row_Count) {
-                Access_Table::Row& c = write.Row_Cells(wp.row);
-                using C = Write_Col;
-                c[C::Enable] = "Y";
-                c[C::Device] = device;
-                c[C::Object_Type] = type->name;
-                c[C::Data_Type] = type->import_data_type;
-                c[C::Instance] = instance;
-                c[C::Property] = Present_Value_Name;
-                c[C::Priority] = "0";
-                c[C::NumByte] = nbyte;
-                c[C::Enable_Destination] = "N";
-                c[C::Destination_Network].clear();
-                c[C::Destination_Length].clear();
-                c[C::Destination_Address].clear();
-                c[C::OnChange] = "N";
-                c[C::OnTimer] = "N";
-                c[C::PollTime] = "1000";
-                c[C::MaxError] = "0";
-                c[C::Position] = std::to_string(wp.position);
-                c[C::StartBit] = "0";
-                c[C::Swap] = "N";
-                c[C::IntToFloat] = "N";
-                c[C::MultiplicationFactor].clear();
-                c[C::Mnemonic] = mnemonic;
-                if (result.first_write_row < 0) {
-                    result.first_write_row = wp.row;
-                }
-                ++wp.row;
-                wp.position += type->import_nbyte;
-                ++result.write_added;
-            } else {
-                ++result.write_left_out;
-                leave_out(false, false);
-            }
-        }
+        appender.Append(v);
     }
-    return result;
+    return appender.Result();
 }
 
 std::vector<std::string> EDE_Append_Lines(const EDE_Append_Result& r) {

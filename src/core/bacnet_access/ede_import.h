@@ -157,6 +157,18 @@ bool Load_EDE_File(const std::filesystem::path& file, std::vector<TBACnet_Var>& 
 bool Scan_EDE_File(const std::filesystem::path& file, EDE_Summary& summary, std::string& error,
                    const std::function<void(const EDE_Object_View&)>& on_object);
 
+/// The longest object name and description an import keeps, in characters
+/// (BACnet character strings of real devices stay below this). A longer text is
+/// cut there, and the result says where.
+inline constexpr std::size_t Imported_Text_Max_Chars = 255;
+
+/// A name or description cut short by an import.
+struct EDE_Cut_Text {
+    bool write_table = false; // the table of the row
+    int row = -1;             // 0-based row
+    bool description = false; // the description, else the object name
+};
+
 /// A marked object Append_EDE_Objects could not place.
 struct EDE_Left_Out {
     std::string name;
@@ -177,6 +189,7 @@ struct EDE_Append_Result {
     int first_read_row = -1; // 0-based row of the first appended read row, -1 when none
     int first_write_row = -1;
     std::vector<EDE_Left_Out> left_out; // in the order of the list, read before write
+    std::vector<EDE_Cut_Text> cut; // texts cut to Imported_Text_Max_Chars, in row order
 
     /// Objects left out because the tables were full.
     int Left_Out() const { return read_left_out + write_left_out; }
@@ -194,13 +207,45 @@ struct Append_Point {
 };
 Append_Point Find_Append_Point(const Access_Table& table, int app_bacnet_type);
 
+/// The append path of every import (EDE files, objects read from a device): takes
+/// the marked objects one at a time, so that an import keeps no list of what it
+/// reads. Names and descriptions lose their control characters (a tab becomes a
+/// blank) and are cut to Imported_Text_Max_Chars characters before they reach the
+/// tables.
+class EDE_Appender {
+public:
+    EDE_Appender(std::string_view device_address, int app_bacnet_type, Access_Table& read,
+                 Access_Table& write);
+    /// Also lists each object left out (EDE_Append_Result::left_out), for a window
+    /// that names them; an import of a huge file counts them only.
+    void Keep_Left_Out(bool keep) { keep_left_out_ = keep; }
+    /// Appends the object when it is marked (see Append_EDE_Objects).
+    void Append(const TBACnet_Var& v);
+    /// Appends the object a reader sees, marked as given.
+    void Append(const EDE_Object_View& v, bool read, bool write);
+    const EDE_Append_Result& Result() const { return result_; }
+
+private:
+    void Append(int object_type, int object_instance, std::string_view name,
+                std::string_view description, bool read, bool write);
+
+    std::string device_;
+    Access_Table& read_;
+    Access_Table& write_;
+    Append_Point rp_;
+    Append_Point wp_;
+    EDE_Append_Result result_;
+    bool keep_left_out_ = false;
+};
+
 /// Appends a row for each marked object: to the read table when `import` and
 /// `read` are set, to the write table when `import` and `write` are set, at
 /// consecutive rows from each table's append row and at consecutive Modbus
 /// positions from its next position, advancing by the object type's NByte.
 /// Nothing is written beyond row 512, and no value is placed past byte 1439 of the
 /// data area: objects that do not fit are left out and counted (the next smaller
-/// object may still fit). Nothing is validated or saved.
+/// object may still fit). Texts are cleaned and cut as EDE_Appender does. Nothing
+/// is validated or saved.
 EDE_Append_Result Append_EDE_Objects(const std::vector<TBACnet_Var>& list,
                                      std::string_view device_address, int app_bacnet_type,
                                      Access_Table& read, Access_Table& write);

@@ -273,4 +273,69 @@ void Set_Common_Text_Source(std::string (*source)(int index)) {
     Text_Source = source;
 }
 
+std::string Without_Control_Characters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\t') {
+            out += ' ';
+        } else if (Is_Control_Byte(c)) {
+            continue;
+        } else if (i + 1 < text.size() &&
+                   Is_C1_Control(c, static_cast<unsigned char>(text[i + 1]))) {
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string_view Cut_To_Characters(std::string_view text, std::size_t max_chars, bool* cut) {
+    std::size_t chars = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (chars == max_chars) {
+            if (cut) {
+                *cut = true;
+            }
+            return text.substr(0, i);
+        }
+        ++i;
+        // Continuation bytes belong to the character before them.
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+            ++i;
+        }
+        ++chars;
+    }
+    if (cut) {
+        *cut = false;
+    }
+    return text;
+}
+
+std::string Escape_Control_Characters(std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != '\t' && c != '\n' && Is_Control_Byte(c)) {
+            out += "\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 0xF];
+        } else if (i + 1 < text.size() &&
+                   Is_C1_Control(c, static_cast<unsigned char>(text[i + 1]))) {
+            const auto d = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += Hex[d >> 4];
+            out += Hex[d & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 } // namespace kt

@@ -94,4 +94,27 @@ std::string Cp1252_To_Utf8(std::string_view bytes);
 /// True when the bytes are well-formed UTF-8.
 bool Is_Valid_Utf8(std::string_view bytes);
 
+/// True for the control characters: U+0000..U+001F, U+007F and U+0080..U+009F.
+/// `first` is the lead byte of a UTF-8 sequence, `second` the byte after it.
+inline bool Is_Control_Byte(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+inline bool Is_C1_Control(unsigned char first, unsigned char second) {
+    return first == 0xC2 && second >= 0x80 && second <= 0x9F;
+}
+
+/// A name or description from outside (an EDE file, a device) as the tables keep
+/// it: a tab becomes a blank, every other control character is removed. Such
+/// characters cannot stand in an XML 1.0 file and would reach a terminal raw.
+std::string Without_Control_Characters(std::string_view text);
+
+/// The first `max_chars` characters of a UTF-8 text (never cut inside a
+/// character); `cut` (when given) is set when anything was left out.
+std::string_view Cut_To_Characters(std::string_view text, std::size_t max_chars,
+                                   bool* cut = nullptr);
+
+/// The text with its control characters written out for a terminal: "\x1B" for
+/// U+001B, "\u0085" for U+0085; tab and line feed stay as they are.
+std::string Escape_Control_Characters(std::string_view text);
+
 } // namespace kt

@@ -195,7 +195,20 @@ std::string Xml_To_String(const pugi::xml_document& doc) {
 
 bool Save_Xml_File(const pugi::xml_document& doc, const std::filesystem::path& path,
                    std::string* error) {
-    return Write_File_Atomic(path, Xml_To_String(doc), error);
+    const std::string text = Xml_To_String(doc);
+    // A file the program's own reader would refuse is never saved over the old one.
+    if (text.size() > Size_Limit(Read_Kind::Xml)) {
+        if (error) {
+            *error = Common_Text(Text_Too_Large_To_Save,
+                                 "\"%1\" was not written: it would hold %2, more than the %3 "
+                                 "this program reads back. The old file is kept.");
+            Replace_Arg(*error, "%1", path.string());
+            Replace_Arg(*error, "%2", Size_Text(text.size()));
+            Replace_Arg(*error, "%3", Size_Text(Size_Limit(Read_Kind::Xml)));
+        }
+        return false;
+    }
+    return Write_File_Atomic(path, text, error);
 }
 
 std::optional<std::string> Child_Text(const pugi::xml_node& parent, const char* name) {

@@ -35,7 +35,11 @@ pugi::xml_node First_Node(const pugi::xml_document& doc);
 /// indentation.
 std::string Xml_To_String(const pugi::xml_document& doc);
 
-/// Writes the document atomically (see Write_File_Atomic).
+/// Text of the refusal of a file too large to be read back (file, size, limit).
+inline constexpr int Text_Too_Large_To_Save = 2632;
+
+/// Writes the document atomically (see Write_File_Atomic). A document larger
+/// than the limit of Read_Kind::Xml is refused (text 2632) and nothing is written.
 bool Save_Xml_File(const pugi::xml_document& doc, const std::filesystem::path& path,
                    std::string* error = nullptr);
 

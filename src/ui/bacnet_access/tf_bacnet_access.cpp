@@ -29,6 +29,7 @@
 #include "grid/grid_model.h"
 #include "grid/grid_ops.h"
 #include "grid/grid_view.h"
+#include "projects/configuration_lock.h"
 #include "report/report_actions.h"
 #include "report/report_texts.h"
 #include "shell/app_state.h"
@@ -443,6 +444,12 @@ void TFBACnetAccess::Btn_OKClick() {
     }
     access_unreadable_ = false; // the old file is kept aside now
     std::string error;
+    // One writer at a time in the configuration's folder.
+    const auto lock = kt::Configuration_Lock::Take(file_access_.parent_path(), error);
+    if (!lock) {
+        Show_Error(this, To_QString(error));
+        return;
+    }
     if (!kt::Save_Access_File(file_access_, tables.read, tables.write, App_BACnet_Type, error)) {
         Show_Error(this, To_QString(error));
         return;

@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/tab_order.h"
 #include "common/ui_text.h"
+#include "projects/configuration_lock.h"
 
 #include <algorithm>
 #include <array>
@@ -491,6 +492,12 @@ void TFParGen::Btn_OKClick() {
         return;
     }
     std::string error;
+    // One writer at a time in the configuration's folder.
+    const auto lock = kt::Configuration_Lock::Take(To_Path(file_par_gen_).parent_path(), error);
+    if (!lock) {
+        Show_Error(this, To_QString(error));
+        return;
+    }
     if (!Write_ParGen(s, To_Path(file_par_gen_), error)) {
         Show_Error(this, To_QString(error));
         return;

@@ -10,6 +10,7 @@
 #include "common/unreadable_file.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
+#include "projects/configuration_lock.h"
 
 namespace kt::ui {
 
@@ -270,6 +271,12 @@ void TF_Table_Window::Btn_OKClick() {
         load_incomplete_ = false;
     }
     std::string error;
+    // One writer at a time in the configuration's folder.
+    const auto lock = kt::Configuration_Lock::Take(path.parent_path(), error);
+    if (!lock) {
+        Show_Error(this, To_QString(error));
+        return;
+    }
     const bool saved = decl_.Save ? decl_.Save(data, path, &error)
                                   : kf::Save_File(File_Decl(), data, path, &error);
     if (!saved) {

@@ -124,4 +124,32 @@ TEST(Text, ReadFileBytesFailsWithAMessage) {
     EXPECT_EQ(kt::Read_File_Bytes(dir / "bin", kt::Read_Kind::Image), bytes);
 }
 
+TEST(Text, ControlCharactersAreRemovedForTablesAndWrittenOutForTerminals) {
+    struct Case {
+        std::string text, cleaned, escaped;
+    };
+    const Case cases[] = {
+        {"plain \xC3\xA9", "plain \xC3\xA9", "plain \xC3\xA9"},
+        {"a\tb\nc", "a bc", "a\tb\nc"},
+        {"\x1B[31mred\x7F", "[31mred", "\\x1B[31mred\\x7F"},
+        {"x\xC2\x9By\xC2\xA0z", "xy\xC2\xA0z", "x\\u009By\xC2\xA0z"}, // C1 CSI, then NBSP
+        {"\0"s + "a", "a", "\\x00a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kt::Without_Control_Characters(c.text), c.cleaned) << c.text;
+        EXPECT_EQ(kt::Escape_Control_Characters(c.text), c.escaped) << c.text;
+    }
+}
+
+TEST(Text, CuttingCountsCharactersNotBytes) {
+    bool cut = true;
+    EXPECT_EQ(kt::Cut_To_Characters("abc", 3, &cut), "abc");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(kt::Cut_To_Characters("\xC3\xA9\xC3\xA9\xE2\x82\xAC!", 3, &cut),
+              "\xC3\xA9\xC3\xA9\xE2\x82\xAC");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(kt::Cut_To_Characters("ab", 0, &cut), "");
+    EXPECT_TRUE(cut);
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "common/read_file.h"
 #include "common/xml.h"
 
 #include "test_support.h"
@@ -101,6 +102,30 @@ TEST(Xml, SavedFileHasNoDeclarationAndReadsBack) {
     kt::test::Write_File(dir / "plain", "");
     EXPECT_FALSE(kt::Save_Xml_File(doc, dir / "plain" / "x.xml", &error));
     EXPECT_NE(error.find("x.xml"), std::string::npos) << error;
+}
+
+TEST(Xml, A_Document_Its_Reader_Would_Refuse_Is_Not_Saved) {
+    kt::test::Temp_Dir dir;
+    const auto file = dir / "BACnet_Master_Access.xml";
+    kt::test::Write_File(file, "<old/>");
+    const std::uint64_t limit = kt::Size_Limit(kt::Read_Kind::Xml);
+    pugi::xml_document doc;
+    auto row = doc.append_child("BACnet_Master_Access").append_child("row");
+    // Just at the limit it is saved and read back; one byte more is refused.
+    row.append_attribute("Mnemonic").set_value("");
+    const std::size_t overhead = kt::Xml_To_String(doc).size();
+    row.attribute("Mnemonic").set_value(std::string(limit - overhead, 'm').c_str());
+    std::string error;
+    ASSERT_TRUE(kt::Save_Xml_File(doc, file, &error)) << error;
+    pugi::xml_document back;
+    EXPECT_TRUE(kt::Load_Xml_File(file, back, error)) << error;
+
+    kt::test::Write_File(file, "<old/>");
+    row.attribute("Mnemonic").set_value(std::string(limit - overhead + 1, 'm').c_str());
+    EXPECT_FALSE(kt::Save_Xml_File(doc, file, &error));
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_NE(error.find(kt::Size_Text(limit)), std::string::npos) << error;
+    EXPECT_EQ(kt::test::Read_File(file), "<old/>");
 }
 
 } // namespace

@@ -67,15 +67,24 @@ TEST_F(Eds_Project, Table_Files_That_Cannot_Give_The_File_Are_Refused) {
         {"pdo", "<R><Receive_PDO>", "pdo.xml"},
         {"pdo", "<R><Receive_PDO/><Transmit_PDO>" + many + "</Transmit_PDO></R>",
          "pdo.xml, Transmit_PDO: more than 30 PDOs"},
-        {"pdo", "<R><Receive_PDO><row Dimension=\"1\"/><row Dimension=\"256\"/></Receive_PDO>"
-                "<Transmit_PDO/></R>",
+        {"pdo",
+         "<R><Receive_PDO><row Dimension=\"1\"/><row Dimension=\"256\"/></Receive_PDO>"
+         "<Transmit_PDO/></R>",
          "pdo.xml, Receive_PDO: the Dimension must be between 0 and 255 in row 2"},
         {"sdo", "<R><SDO_Read/></R>", "sdo.xml has no element SDO_Write"},
-        {"sdo", "<R><SDO_Read/><SDO_Write><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"4\"/>"
-                "<row Index=\"0x2000\" SubIndex=\"1a\" NByte=\"4\"/></SDO_Write></R>",
+        {"sdo",
+         "<R><SDO_Read/><SDO_Write><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"4\"/>"
+         "<row Index=\"0x2000\" SubIndex=\"1a\" NByte=\"4\"/></SDO_Write></R>",
          "sdo.xml, SDO_Write: a number cannot be read in row 2"},
         {"sdo", "<R><SDO_Read><row Index=\"0x2000\" SubIndex=\"1\"/></SDO_Read><SDO_Write/></R>",
          "sdo.xml, SDO_Read: a number cannot be read in row 1"},
+        // One object twice: both rows are named, and no file is written.
+        {"sdo",
+         "<R><SDO_Read><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"4\"/>"
+         "<row Index=\"0x2000\" SubIndex=\"10\" NByte=\"4\"/></SDO_Read>"
+         "<SDO_Write><row Index=\"8192\" SubIndex=\"$A\" NByte=\"2\"/></SDO_Write></R>",
+         "Index 0x2000 sub-index 0x0A is given twice: sdo.xml, SDO_Read row 2 and sdo.xml, "
+         "SDO_Write row 1."},
     };
     for (const Case& c : cases) {
         Temp_Dir dir;

@@ -228,6 +228,40 @@ TEST_F(Frame_Files, ReceiveSavesUpToTheFirstEmptyPgnAndAnEmptyTableIsARoot) {
                                      "</Receive_J1939>\n");
 }
 
+TEST_F(Frame_Files, A_Key_Of_Blanks_Is_A_Row_That_Loading_Checking_And_Saving_All_See) {
+    // Row 2's key holds a blank: the check refuses it, and saving keeps it and
+    // the row after it (only an empty key ends the list).
+    struct Case {
+        const File& file;
+        std::string (*check)(const File_Data&);
+        Rows rows;
+        std::string message;
+    };
+    const Case cases[] = {
+        {NMEA_Receive_File(),
+         NMEA_Receive_Check,
+         {Nmea_Rx("0x1F801", "N", "N", "", ""), Nmea_Rx(" ", "N", "N", "", ""),
+          Nmea_Rx("0x1F802", "N", "N", "", "")},
+         "Error in row 2!! PGN must be between 0x00000 and 0x1FFFF"},
+        {NMEA_Transmit_File(),
+         NMEA_Transmit_Check,
+         {Nmea_Tx("3", "1", "1", "8"), Nmea_Tx(" ", "2", "1", "8"), Nmea_Tx("3", "3", "1", "8")},
+         "Error in row 2!! Priority must be between 0 and 7"},
+    };
+    for (const Case& c : cases) {
+        File_Data data = Reset_Data(c.file);
+        std::copy(c.rows.begin(), c.rows.end(), data.tables[0].begin());
+        EXPECT_EQ(c.check(data), c.message);
+        const auto path = dir / c.file.file_name;
+        ASSERT_TRUE(Save_File(c.file, data, path));
+        File_Data loaded;
+        ASSERT_TRUE(Load_File(c.file, path, loaded).Complete());
+        EXPECT_EQ(Content_Rows(c.file.tables[0], loaded.tables[0]), 3) << c.file.file_name;
+        EXPECT_EQ(loaded.tables[0][2], c.rows[2]);
+        EXPECT_EQ(c.check(loaded), c.message);
+    }
+}
+
 TEST_F(Frame_Files, LoadingGivesEachKindItsDefaults) {
     struct Case {
         Kind kind;

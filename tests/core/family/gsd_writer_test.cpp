@@ -143,6 +143,37 @@ TEST(Gsd_Writer, Reads_The_Sizes_Leniently_From_ParGen) {
     EXPECT_NE(error.find("ParGen.xml"), std::string::npos) << error;
 }
 
+TEST(Gsd_Writer, Sizes_Beyond_What_PROFIBUS_DP_Carries_Are_Refused) {
+    Texts().Load_Default_Texts();
+    struct Case {
+        const char* In;
+        const char* Out;
+        const char* Refused; // the element named, empty when accepted
+    };
+    const Case cases[] = {
+        {"244", "244", ""},
+        {"0", "245", "PROFIBUS_Slave_NB_OUT of ParGen.xml is 245"},
+        {"$100", "10", "PROFIBUS_Slave_NB_IN of ParGen.xml is 256"},
+        {"-1", "10", "PROFIBUS_Slave_NB_IN of ParGen.xml is -1"},
+    };
+    Temp_Dir dir;
+    for (const Case& c : cases) {
+        Write_File(dir / "ParGen.xml", std::string("<Par_Gen><PROFIBUS_Slave_NB_IN>") + c.In +
+                                           "</PROFIBUS_Slave_NB_IN><PROFIBUS_Slave_NB_OUT>" +
+                                           c.Out + "</PROFIBUS_Slave_NB_OUT></Par_Gen>");
+        std::string error;
+        const auto sizes = Read_Gsd_Sizes(dir / "ParGen.xml", error);
+        if (*c.Refused == 0) {
+            EXPECT_TRUE(sizes.has_value()) << error;
+            continue;
+        }
+        EXPECT_FALSE(sizes.has_value()) << c.In << " " << c.Out;
+        EXPECT_EQ(error.rfind(c.Refused, 0), 0u) << error;
+        EXPECT_NE(error.find("0 to 244 bytes each way (at most 4 modules"), std::string::npos)
+            << error;
+    }
+}
+
 TEST(Gsd_Writer, File_Name_Gets_Its_Extension_Unless_It_Has_It) {
     const std::pair<const char*, const char*> cases[] = {
         {"/p/plant.GSD", "/p/plant.GSD"},

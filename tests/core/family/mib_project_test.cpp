@@ -84,5 +84,19 @@ TEST_F(Mib_Project, Files_That_Cannot_Give_Entries_Are_Refused) {
     }
 }
 
+TEST_F(Mib_Project, A_Name_Given_Twice_Gives_No_Module) {
+    // Rows are counted as the file holds them, disabled ones included: the
+    // enabled read row "countin" is row 2.
+    Temp_Dir dir;
+    Write_File(dir / "SNMP_Trap.xml", "<SNMP_Trap><SNMP_Trap_Read>"
+                                      "<row Enable=\"N\" Type=\"Int\" Description=\"a\"/>"
+                                      "<row Enable=\"Y\" Type=\"Int\" Description=\"countin\"/>"
+                                      "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>");
+    std::string error;
+    EXPECT_FALSE(Collect_Mib_Entries(dir / "SNMP_Trap.xml", error).has_value());
+    EXPECT_EQ(error, "SNMP Read row 2: the description \"countin\" is a name the MIB module "
+                     "already gives one of its fixed objects; choose another one.");
+}
+
 } // namespace
 } // namespace kt

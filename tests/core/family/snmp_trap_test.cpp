@@ -126,5 +126,47 @@ TEST_F(SNMP_Trap, ConversionShownAndTableEnds) {
     EXPECT_EQ(SNMP_Trap_Check(data), "Error!! The Descriptions must be all differents");
 }
 
+TEST_F(SNMP_Trap, A_Description_The_MIB_Already_Names_Is_Refused_With_Its_Row) {
+    // Read row 1 "temp1" and row 2 with no description ("bufferinval2" in the
+    // MIB); the write table has rows 1 and 2.
+    struct Case {
+        const char* read_description;
+        const char* write_description;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"temp2", "setp1", ""},
+        {"data", "setp1",
+         "SNMP Read row 3: the description \"data\" is a name the MIB module already gives one "
+         "of its fixed objects; choose another one."},
+        {"temp2", "trapval1",
+         "SNMP Write row 2: the description \"trapval1\" is a name the MIB module already gives "
+         "one of its fixed objects; choose another one."},
+        {"temp2", "enterprises",
+         "SNMP Write row 2: the description \"enterprises\" is a name the MIB module already "
+         "gives one of its fixed objects; choose another one."},
+        // Another row's object: its generated name, or a name that differs in case.
+        {"bufferinval2", "setp1",
+         "SNMP Read row 3: the description \"bufferinval2\" is the name the MIB module gives "
+         "SNMP Read row 2; choose another one."},
+        {"temp2", "tEMP1",
+         "SNMP Write row 2: the description \"tEMP1\" is the name the MIB module gives SNMP "
+         "Read row 1; choose another one."},
+    };
+    const File& f = SNMP_Trap_File();
+    for (const Case& c : cases) {
+        File_Data data = Reset_Data(f);
+        test::Set_Row(f, data, SNMP_Read_Table, 0, Good_Read);
+        test::Set_Row(f, data, SNMP_Read_Table, 1, With(Good_Read, {{"Description", ""}}));
+        test::Set_Row(f, data, SNMP_Read_Table, 2,
+                      With(Good_Read, {{"Description", c.read_description}}));
+        test::Set_Row(f, data, SNMP_Write_Table, 0, With(Good_Write, {{"Description", "setp0"}}));
+        test::Set_Row(f, data, SNMP_Write_Table, 1,
+                      With(Good_Write, {{"Description", c.write_description}}));
+        EXPECT_EQ(SNMP_Trap_Check(data), c.expected)
+            << c.read_description << " " << c.write_description;
+    }
+}
+
 } // namespace
 } // namespace kt::family

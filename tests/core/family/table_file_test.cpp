@@ -104,6 +104,11 @@ TEST_F(Table_File, LoadingStopsAtAFaultKeepingTheRowsBefore) {
          "<BACnet_Master_to_Modbus_Master><Modbus_Read>" + Modbus_Row("1") + Modbus_Row("2") +
              Modbus_Row("3").substr(0, 30),
          0, 2, "loading stopped at row 3 of \"Modbus_Read\"", 2},
+        // Anything but a row where a row belongs would shift every row after it.
+        {"another element first", Modbus_File("<note/>" + Modbus_Row("1") + Modbus_Row("2")), 0, 0,
+         "<note> stands in \"Modbus_Read\" where row 1 belongs", 0},
+        {"text between rows", Modbus_File(Modbus_Row("1") + "stray" + Modbus_Row("2")), 0, 1,
+         "text \"stray\" stands in \"Modbus_Read\" where row 2 belongs", 1},
         {"more rows than the table holds", Modbus_File(many), 0, Modbus_Master_Row_Count,
          "\"Modbus_Read\" holds more than 2000 rows; loading stopped at row 2001",
          Modbus_Master_Row_Count},

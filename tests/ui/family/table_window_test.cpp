@@ -11,12 +11,14 @@
 #include <sstream>
 
 #include "common/recording_messages.h"
+#include "common/text.h"
 #include "common/ui_text.h"
 #include "family/modbus_master/modbus_master.h"
 #include "family/modbus_master/modbus_master_windows.h"
 #include "family/table_window.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
+#include "projects/configuration_lock.h"
 #include "texts/text_table.h"
 
 using namespace kt::ui;
@@ -107,6 +109,29 @@ private slots:
         QCOMPARE(kt::family::File_Text(kt::family::Modbus_Master_File(), w.Grids_Data()),
                  Read(File()));
         QVERIFY(Read(File()).find("Mnemonic=\"Boiler\"") != std::string::npos);
+    }
+
+    void ok_writes_nothing_while_another_writer_holds_the_configuration() {
+        Recording_Messages messages;
+        Write(File(), File_With(Good_Row));
+        TF_Table_Window w(Modbus_Master_Window());
+        QVERIFY(w.FormShow());
+        w.Model(0)->Edit_Cell(0, 8, QStringLiteral("Pump"));
+        std::string message;
+        auto held = kt::Configuration_Lock::Take(File().parent_path(), message);
+        QVERIFY(held.has_value());
+        const std::string before = Read(File());
+        // OK waits its few seconds for the other writer, then says so.
+        w.Btn_OKClick();
+        std::string in_use = kt::Txt(kt::Text_Configuration_In_Use);
+        kt::Replace_Arg(in_use, "%1", File().parent_path().string());
+        QCOMPARE(messages.Errors(), QStringList{QString::fromStdString(in_use)});
+        QCOMPARE(Read(File()), before);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        held->Release();
+        w.Btn_OKClick();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(Read(File()).find("Mnemonic=\"Pump\"") != std::string::npos);
     }
 
     void a_file_not_loaded_completely_is_replaced_only_after_a_yes() {

@@ -100,6 +100,14 @@ std::optional<Eds_Input> Collect_Eds_Input(const std::filesystem::path& file_pdo
                           error)) {
         return std::nullopt;
     }
+    // Two sections of one name make a file that EDS readers refuse.
+    error =
+        Check_Eds_Sdo_Rows(in.Sdo_Read, in.Sdo_Write,
+                           file_sdo_server.filename().string() + ", " + sdo_file.tables[0].element,
+                           file_sdo_server.filename().string() + ", " + sdo_file.tables[1].element);
+    if (!error.empty()) {
+        return std::nullopt;
+    }
     return in;
 }
 

@@ -1,5 +1,8 @@
 #include "family/canopen/eds_writer.h"
 
+#include "common/text.h"
+#include "texts/text_table.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -39,6 +42,11 @@ std::string H8(std::int64_t x) {
 }
 std::string D(std::int64_t x) {
     return std::to_string(x);
+}
+// A sub-index in a section name: hexadecimal without leading zeros, as EDS
+// readers read it ("[2200subC]" is sub-index 12).
+std::string Sub(std::int64_t x) {
+    return Hex(x, 1);
 }
 
 class Writer {
@@ -165,9 +173,9 @@ void Mapping_Parameters(Writer& w, const std::vector<Eds_Pdo>& pdos, int base, i
                                "DataType=0x0005", "AccessType=ro", "DefaultValue=0x" + H2(d),
                                "PDOMapping=0"});
         for (std::int64_t j = 1; j <= d; ++j) {
-            w.Section(m + "sub" + D(j),
-                      {"ParameterName=Mapping Entry " + D(j), "ObjectType=0x07",
-                       "DataType=0x0007", "AccessType=ro",
+            w.Section(m + "sub" + Sub(j),
+                      {"ParameterName=Mapping Entry " + D(j), "ObjectType=0x07", "DataType=0x0007",
+                       "AccessType=ro",
                        "DefaultValue=0x" + H4(data_base + static_cast<int>(i)) + H2(j) + "08",
                        "PDOMapping=0"});
         }
@@ -186,7 +194,7 @@ void Data_Objects(Writer& w, const std::vector<Eds_Pdo>& pdos, int base, const c
                                "DataType=0x0005", std::string("AccessType=") + sub0_access,
                                "DefaultValue=0x" + H2(d), "PDOMapping=0"});
         for (std::int64_t j = 1; j <= d; ++j) {
-            w.Section(o + "sub" + D(j),
+            w.Section(o + "sub" + Sub(j),
                       {std::string("ParameterName=") + entry_names[i] + D(j), "ObjectType=0x07",
                        "DataType=0x0005", std::string("AccessType=") + entry_access,
                        "DefaultValue=0x00", "PDOMapping=1"});
@@ -227,9 +235,9 @@ void Manufacturer_Objects(Writer& w, const std::vector<SDO_Index>& indexes) {
                 high = "HighLimit=0xFFFF";
                 def = "DefaultValue=0x0000";
             }
-            w.Section(name + "sub" + D(e.Sub),
-                      {"ParameterName=Application Variable", "ObjectType=0x7", type, low, high,
-                       def, e.Readonly ? "AccessType=ro" : "AccessType=rw", "PDOMapping=0"});
+            w.Section(name + "sub" + Sub(e.Sub),
+                      {"ParameterName=Application Variable", "ObjectType=0x7", type, low, high, def,
+                       e.Readonly ? "AccessType=ro" : "AccessType=rw", "PDOMapping=0"});
         }
     }
 }
@@ -358,6 +366,41 @@ std::string Eds_Text(const Eds_Input& input, const std::string& maker_name,
     Manufacturer_Objects(w, indexes);
     w.Line("");
     return w.Take();
+}
+
+std::string Check_Eds_Sdo_Rows(const std::vector<Eds_Sdo_Row>& sdo_read,
+                               const std::vector<Eds_Sdo_Row>& sdo_write,
+                               const std::string& read_name, const std::string& write_name) {
+    struct Place {
+        const std::string* table;
+        std::size_t row;
+    };
+    // The object a row gives, as the file names it: 16-bit index, 8-bit sub-index.
+    std::vector<std::pair<std::uint32_t, Place>> seen;
+    seen.reserve(sdo_read.size() + sdo_write.size());
+    for (const auto& [rows, name] :
+         {std::pair{&sdo_read, &read_name}, std::pair{&sdo_write, &write_name}}) {
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const Eds_Sdo_Row& r = (*rows)[i];
+            const std::uint32_t key =
+                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.Index)) << 8) |
+                static_cast<std::uint8_t>(r.Sub_Index);
+            const auto it = std::find_if(seen.begin(), seen.end(),
+                                         [key](const auto& e) { return e.first == key; });
+            if (it != seen.end()) {
+                std::string message = Txt(Text_Eds_Same_Object);
+                Replace_Arg(message, "%1", H4(key >> 8));
+                Replace_Arg(message, "%2", H2(key & 0xFF));
+                Replace_Arg(message, "%3", *it->second.table);
+                Replace_Arg(message, "%4", D(static_cast<std::int64_t>(it->second.row + 1)));
+                Replace_Arg(message, "%5", *name);
+                Replace_Arg(message, "%6", D(static_cast<std::int64_t>(i + 1)));
+                return message;
+            }
+            seen.emplace_back(key, Place{name, i});
+        }
+    }
+    return {};
 }
 
 } // namespace kt

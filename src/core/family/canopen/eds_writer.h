@@ -61,6 +61,18 @@ struct SDO_Index {
 std::vector<SDO_Index> Build_Index_List(const std::vector<Eds_Sdo_Row>& sdo_read,
                                         const std::vector<Eds_Sdo_Row>& sdo_write);
 
+/// Text of the refusal of two rows that give one object (index, sub-index, first
+/// table, its row, second table, its row).
+inline constexpr int Text_Eds_Same_Object = 2634;
+
+/// Every object of an EDS file is one section, so no two SDO server rows may
+/// give the same index and sub-index (as the file writes them: 16 and 8 bits).
+/// The message naming both rows (1-based, with the names of their tables), empty
+/// when every row gives an object of its own.
+std::string Check_Eds_Sdo_Rows(const std::vector<Eds_Sdo_Row>& sdo_read,
+                               const std::vector<Eds_Sdo_Row>& sdo_write,
+                               const std::string& read_name, const std::string& write_name);
+
 /// "MM-DD-YYYY".
 std::string Eds_Date(const Eds_Stamp& stamp);
 /// "hh:mmAM" / "hh:mmPM" (12-hour clock; 12 is PM, 0 is written 00 with AM).

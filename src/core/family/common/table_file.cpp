@@ -19,6 +19,7 @@ constexpr int Text_Not_Well_Formed = 2652;   // parser's reason, row, table
 constexpr int Text_Too_Many_Rows = 2653;     // table, row count, row
 constexpr int Text_Cannot_Read = 2654;       // file, reason
 constexpr int Text_Missing_Element = 2655;   // element
+constexpr int Text_Not_A_Row = 2633;         // what stands there, table, row
 
 std::string Table_Name(const File& file, const Table& table) {
     return table.element.empty() ? file.root : table.element;
@@ -39,6 +40,31 @@ std::vector<pugi::xml_node> Row_Elements(const pugi::xml_node& element) {
         }
     }
     return rows;
+}
+
+/// The children of a table element that loading takes in turn: every element
+/// and every text that is not blank. Anything but a `row` element among them
+/// stops loading there (taken as a row, it would shift every row after it);
+/// the element's name is compared without regard to letter case.
+std::vector<pugi::xml_node> Row_Places(const pugi::xml_node& element) {
+    std::vector<pugi::xml_node> places;
+    for (const pugi::xml_node& child : element.children()) {
+        const auto type = child.type();
+        if (type == pugi::node_element ||
+            ((type == pugi::node_pcdata || type == pugi::node_cdata) &&
+             !Trim_View(child.value()).empty())) {
+            places.push_back(child);
+        }
+    }
+    return places;
+}
+
+/// What stands where a row belongs, as a message shows it.
+std::string Place_Text(const pugi::xml_node& node) {
+    if (node.type() == pugi::node_element) {
+        return "<" + std::string(node.name()) + ">";
+    }
+    return "text \"" + std::string(Trim_View(node.value()).substr(0, 40)) + "\"";
 }
 
 /// The nodes a parser stopped inside: the chain of last children from the
@@ -65,8 +91,9 @@ int Table::Column_Index(std::string_view attribute) const {
 int Content_Rows(const Table& table, const Rows& rows) {
     const int n = static_cast<int>(rows.size());
     for (int r = 0; r < n; ++r) {
-        if (Trim_View(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(table.key_column)])
-                .empty()) {
+        const std::string& key =
+            rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(table.key_column)];
+        if (table.ends_at_empty_key ? key.empty() : Trim_View(key).empty()) {
             return r;
         }
     }
@@ -173,7 +200,7 @@ Load_Result Load_File(const File& file, const std::filesystem::path& path, File_
             continue;
         }
         Rows& rows = data.tables[ti];
-        const std::vector<pugi::xml_node> elements = Row_Elements(element);
+        const std::vector<pugi::xml_node> elements = Row_Places(element);
         for (std::size_t r = 0; r <= elements.size(); ++r) {
             const int shown = static_cast<int>(r) + 1;
             if (r == elements.size()) {
@@ -189,6 +216,14 @@ Load_Result Load_File(const File& file, const std::filesystem::path& path, File_
                      Format_Text(Text_Too_Many_Rows, {Table_Name(file, table),
                                                       std::to_string(table.row_count),
                                                       std::to_string(shown)}));
+                break;
+            }
+            // The DMX file writes its rows as "Row".
+            if (elements[r].type() != pugi::node_element ||
+                !Same_Text_Ascii(elements[r].name(), Row_Name)) {
+                stop(static_cast<int>(ti), static_cast<int>(r),
+                     Format_Text(Text_Not_A_Row, {Place_Text(elements[r]), Table_Name(file, table),
+                                                  std::to_string(shown)}));
                 break;
             }
             if (!well_formed && cut_short(elements[r])) {

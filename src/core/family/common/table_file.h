@@ -66,6 +66,9 @@ struct Table {
     std::string element;   // element holding the rows; empty: the document element itself
     int row_count = 0;     // rows of the grid; 0: written as an empty element, never shown
     int key_column = 0;    // the content ends before the first row whose key is blank
+    /// The content ends only at a key cell that is empty, not at one of blanks
+    /// (which the checks then refuse as a value).
+    bool ends_at_empty_key = false;
     int row_number_header = -1; // text-table index of the row-number column's header
     int row_number_width = 40;
     std::vector<Column> columns;
@@ -95,7 +98,8 @@ struct File {
     std::function<void(int table, Row& row, const std::vector<bool>& present)> complete_row;
 };
 
-/// The number of rows before the first one whose key cell is blank.
+/// The number of rows before the first one whose key cell is blank (empty, for a
+/// table that ends_at_empty_key).
 int Content_Rows(const Table& table, const Rows& rows);
 
 /// Every row of every table at its reset values.

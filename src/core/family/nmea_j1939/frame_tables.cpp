@@ -24,6 +24,9 @@ File Make_File(const char* name, const char* root, int row_number_header, int ke
     Table t;
     t.row_count = Rows_Per_Table;
     t.key_column = key_column;
+    // The list ends at an empty key cell only: a key of blanks is a row, which
+    // the checks refuse, so loading, checking and saving see the same rows.
+    t.ends_at_empty_key = true;
     t.row_number_header = row_number_header;
     t.row_number_width = 40;
     for (const Col_Decl& d : decl) {

@@ -3,6 +3,7 @@
 #include "common/convert.h"
 #include "common/text.h"
 #include "common/xml.h"
+#include "texts/text_table.h"
 
 #include <cstdio>
 
@@ -243,7 +244,27 @@ std::optional<Gsd_Sizes> Read_Gsd_Sizes(const std::filesystem::path& file_par_ge
     Gsd_Sizes sizes;
     sizes.NB_In = Str_To_Int_Def(Child_Text(root, "PROFIBUS_Slave_NB_IN").value_or(""), 0);
     sizes.NB_Out = Str_To_Int_Def(Child_Text(root, "PROFIBUS_Slave_NB_OUT").value_or(""), 0);
+    error = Check_Gsd_Sizes(sizes);
+    if (!error.empty()) {
+        return std::nullopt;
+    }
     return sizes;
+}
+
+std::string Check_Gsd_Sizes(const Gsd_Sizes& sizes) {
+    const std::pair<const char*, std::int32_t> checked[] = {
+        {"PROFIBUS_Slave_NB_IN", sizes.NB_In}, {"PROFIBUS_Slave_NB_OUT", sizes.NB_Out}};
+    for (const auto& [element, bytes] : checked) {
+        if (bytes < 0 || bytes > Gsd_Max_Bytes) {
+            std::string message = Txt(Text_Gsd_Size);
+            Replace_Arg(message, "%1", element);
+            Replace_Arg(message, "%2", std::to_string(bytes));
+            Replace_Arg(message, "%3", std::to_string(Gsd_Max_Bytes));
+            Replace_Arg(message, "%4", std::to_string(Gsd_Module_Count(Gsd_Max_Bytes)));
+            return message;
+        }
+    }
+    return {};
 }
 
 std::string Gsd_Text(const Gsd_Sizes& sizes, const Maker_Values& maker) {

@@ -21,9 +21,21 @@ struct Gsd_Sizes {
     std::int32_t NB_Out = 0;
 };
 
+/// The most bytes PROFIBUS DP carries in one direction (input or output).
+inline constexpr std::int32_t Gsd_Max_Bytes = 244;
+
+/// Text of the refusal of a size beyond it (element, value, limit, modules).
+inline constexpr int Text_Gsd_Size = 2639;
+
+/// Empty when both sizes lie in 0..Gsd_Max_Bytes (at most 4 modules of 64 bytes
+/// each way), else the message naming the size and the limit: a master accepts
+/// no file that describes more.
+std::string Check_Gsd_Sizes(const Gsd_Sizes& sizes);
+
 /// Reads PROFIBUS_Slave_NB_IN and PROFIBUS_Slave_NB_OUT below the first node of
 /// the file, each with the lenient integer conversion and 0 when missing or not a
-/// number. Empty optional and a message when the file cannot be loaded.
+/// number. Empty optional and a message when the file cannot be loaded or a size
+/// fails Check_Gsd_Sizes.
 std::optional<Gsd_Sizes> Read_Gsd_Sizes(const std::filesystem::path& file_par_gen,
                                         std::string& error);
 

@@ -14,7 +14,8 @@ using family::Raw_Row;
 bool Collect_Table(const std::vector<Raw_Row>& rows, int enable, int type, int description,
                    const std::filesystem::path& file, const std::string& element,
                    std::vector<Mib_Entry>& entries, std::string& error) {
-    for (const Raw_Row& row : rows) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Raw_Row& row = rows[r];
         const auto& en = row.cells[static_cast<std::size_t>(enable)];
         if (row.name != "row" || !en || Upper_Ascii(*en) != "Y") {
             continue;
@@ -25,7 +26,8 @@ bool Collect_Table(const std::vector<Raw_Row>& rows, int enable, int type, int d
         }
         const auto& t = row.cells[static_cast<std::size_t>(type)];
         const auto& d = row.cells[static_cast<std::size_t>(description)];
-        entries.push_back(Mib_Entry{d.value_or(""), t && Upper_Ascii(*t) == "INT"});
+        entries.push_back(
+            Mib_Entry{d.value_or(""), t && Upper_Ascii(*t) == "INT", static_cast<int>(r) + 1});
     }
     return true;
 }
@@ -48,6 +50,11 @@ std::optional<Mib_Entries> Collect_Mib_Entries(const std::filesystem::path& file
         !Collect_Table(tables.write, SNMP_Write_Col::Enable, SNMP_Write_Col::Type,
                        SNMP_Write_Col::Description, file_snmp_trap,
                        file.tables[family::SNMP_Write_Table].element, entries.Write, error)) {
+        return std::nullopt;
+    }
+    // A name given twice redefines an object: MIB compilers refuse the module.
+    error = Check_Mib_Names(entries);
+    if (!error.empty()) {
         return std::nullopt;
     }
     return entries;

@@ -1,5 +1,10 @@
 #include "family/snmp/mib_writer.h"
 
+#include "common/text.h"
+#include "texts/text_table.h"
+
+#include <map>
+
 namespace kt {
 namespace {
 
@@ -102,6 +107,73 @@ std::string Mib_Text(const Mib_Entries& entries, const Maker_Values& maker) {
     Entry_Lines(out, entries.Read, "trapval", "trapsval", false, true);
     line("END");
     return out;
+}
+
+std::string Check_Mib_Names(const Mib_Entries& entries) {
+    struct Owner {
+        int table = -1; // -1: the module's fixed part, else the table text
+        int row = 0;
+    };
+    std::map<std::string, Owner> names;
+    const auto fixed = [&names](const std::string& name) {
+        names.emplace(Upper_Ascii(name), Owner{});
+    };
+    for (const char* n : {"enterprises", "identity", "norlek", "gateway", "application", "data",
+                          "hellostring", "countin", "countout", "bufferin", "bufferinval",
+                          "bufferout", "bufferoutval", "traps", "trapsval"}) {
+        fixed(n);
+    }
+    for (int k = 1; k <= 8; ++k) {
+        fixed("bufferinblk" + std::to_string(k));
+        fixed("bufferoutblk" + std::to_string(k));
+    }
+    for (std::size_t i = 0; i < entries.Read.size(); ++i) {
+        fixed("trapval" + std::to_string(i + 1));
+    }
+    const auto table_text = [](int table) { return Txt(table); };
+    const struct {
+        const std::vector<Mib_Entry>* entries;
+        int table;
+        const char* default_prefix;
+    } tables[] = {{&entries.Read, Text_Mib_Read_Table, "bufferinval"},
+                  {&entries.Write, Text_Mib_Write_Table, "bufferoutval"}};
+    // The generated names first: a description that takes one is the row at fault.
+    for (const auto& t : tables) {
+        for (std::size_t i = 0; i < t.entries->size(); ++i) {
+            const Mib_Entry& e = (*t.entries)[i];
+            if (e.Description.empty()) {
+                names.emplace(Upper_Ascii(t.default_prefix + std::to_string(i + 1)),
+                              Owner{t.table, e.Row});
+            }
+        }
+    }
+    for (const auto& t : tables) {
+        for (const Mib_Entry& e : *t.entries) {
+            if (e.Description.empty()) {
+                continue;
+            }
+            const auto [it, added] =
+                names.emplace(Upper_Ascii(e.Description), Owner{t.table, e.Row});
+            if (added) {
+                continue;
+            }
+            std::string message;
+            if (it->second.table < 0) {
+                message = Txt(Text_Mib_Fixed_Name);
+            } else {
+                message = Txt(Text_Mib_Row_Name);
+            }
+            Replace_Arg(message, "%1", table_text(t.table));
+            Replace_Arg(message, "%2", std::to_string(e.Row));
+            Replace_Arg(message, "%3", e.Description);
+            if (it->second.table >= 0) {
+                Replace_Arg(message, "%4", table_text(it->second.table));
+                Replace_Arg(message, "%5", std::to_string(it->second.row));
+            }
+            return message;
+        }
+    }
+    return {};
 }
 
 } // namespace kt

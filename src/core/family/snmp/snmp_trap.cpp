@@ -1,5 +1,7 @@
 #include "family/snmp/snmp_trap.h"
 
+#include "family/snmp/mib_writer.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -253,7 +255,26 @@ std::string SNMP_Trap_Check(const File_Data& data, bool conversion_shown) {
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
         return Txt(2580);
     }
-    return {};
+    // The names the MIB module gives the enabled rows' objects.
+    Mib_Entries entries;
+    const struct {
+        int table, enable, type, description;
+        std::vector<Mib_Entry>& out;
+    } tables[] = {{SNMP_Read_Table, R::Enable, R::Type, R::Description, entries.Read},
+                  {SNMP_Write_Table, W::Enable, W::Type, W::Description, entries.Write}};
+    for (const auto& t : tables) {
+        const Rows& rows = data.tables[static_cast<std::size_t>(t.table)];
+        const int content = Content_Rows(file.tables[static_cast<std::size_t>(t.table)], rows);
+        for (int r = 0; r < content; ++r) {
+            const Row& row = rows[static_cast<std::size_t>(r)];
+            if (Upper_Ascii(row[static_cast<std::size_t>(t.enable)]) == "Y") {
+                t.out.push_back(
+                    Mib_Entry{row[static_cast<std::size_t>(t.description)],
+                              Upper_Ascii(row[static_cast<std::size_t>(t.type)]) == "INT", r + 1});
+            }
+        }
+    }
+    return Check_Mib_Names(entries);
 }
 
 bool Read_SNMP_Trap_Rows(const std::filesystem::path& path, SNMP_Raw_Tables& tables,

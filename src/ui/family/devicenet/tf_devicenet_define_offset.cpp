@@ -12,6 +12,7 @@
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
 #include "shell/app_state.h"
+#include "projects/configuration_lock.h"
 
 namespace kt::ui {
 
@@ -230,6 +231,12 @@ void TFDeviceNet_Master_Define_Offset::Btn_OKClick() {
         return;
     }
     std::string error;
+    // One writer at a time in the configuration's folder.
+    const auto lock = kt::Configuration_Lock::Take(Offset_File().parent_path(), error);
+    if (!lock) {
+        Show_Error(this, To_QString(error));
+        return;
+    }
     if (!kf::Save_Offset_Slave_DN(Offset_File(), dn_, &error)) {
         Show_Error(this, To_QString(error));
         return;
