@@ -31,7 +31,8 @@ std::string Status_Footer(const std::vector<Exit_Doc>& statuses) {
 
 /// Passes text on to another stream buffer with its control characters written
 /// out (Escape_Control_Characters), so that names from files and devices never
-/// reach the terminal as escape sequences. Tab and line feed pass unchanged.
+/// reach the terminal as escape sequences. Tab, line feed and a carriage return
+/// right before a line feed (a CR LF line end) pass unchanged.
 class Escaping_Buffer : public std::streambuf {
 public:
     explicit Escaping_Buffer(std::streambuf* target) : target_(target) {}
@@ -39,11 +40,12 @@ public:
     Escaping_Buffer& operator=(const Escaping_Buffer&) = delete;
     ~Escaping_Buffer() override { Finish(); }
 
-    /// Writes a lead byte held back at the very end.
+    /// Writes a byte held back at the very end.
     void Finish() {
-        if (held_lead_) {
-            target_->sputc(static_cast<char>(0xC2));
-            held_lead_ = false;
+        if (held_) {
+            const std::string last = Escape_Control_Characters(std::string_view(&held_, 1));
+            target_->sputn(last.data(), static_cast<std::streamsize>(last.size()));
+            held_ = 0;
         }
     }
 
@@ -60,16 +62,17 @@ protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         std::string_view text(s, static_cast<std::size_t>(n));
         std::string joined;
-        if (held_lead_) {
+        if (held_) {
             joined.reserve(text.size() + 1);
-            joined += static_cast<char>(0xC2);
+            joined += held_;
             joined.append(text);
             text = joined;
-            held_lead_ = false;
+            held_ = 0;
         }
-        // A lead byte of U+0080..U+009F at the end waits for the byte after it.
-        if (!text.empty() && static_cast<unsigned char>(text.back()) == 0xC2) {
-            held_lead_ = true;
+        // A lead byte of U+0080..U+009F, or a carriage return, at the end waits for
+        // the byte after it.
+        if (!text.empty() && (static_cast<unsigned char>(text.back()) == 0xC2 || text.back() == '\r')) {
+            held_ = text.back();
             text.remove_suffix(1);
         }
         const bool plain = std::none_of(text.begin(), text.end(), [](char ch) {
@@ -89,7 +92,7 @@ protected:
 
 private:
     std::streambuf* target_;
-    bool held_lead_ = false;
+    char held_ = 0; // 0 when nothing is held back
 };
 
 } // namespace

@@ -321,7 +321,8 @@ std::string Escape_Control_Characters(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c != '\t' && c != '\n' && Is_Control_Byte(c)) {
+        const bool line_end = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (c != '\t' && c != '\n' && !line_end && Is_Control_Byte(c)) {
             out += "\\x";
             out += Hex[c >> 4];
             out += Hex[c & 0xF];

@@ -134,6 +134,7 @@ TEST(Text, ControlCharactersAreRemovedForTablesAndWrittenOutForTerminals) {
         {"\x1B[31mred\x7F", "[31mred", "\\x1B[31mred\\x7F"},
         {"x\xC2\x9By\xC2\xA0z", "xy\xC2\xA0z", "x\\u009By\xC2\xA0z"}, // C1 CSI, then NBSP
         {"\0"s + "a", "a", "\\x00a"},
+        {"line\r\nnext\rover", "linenextover", "line\r\nnext\\x0Dover"}, // CR LF is a line end
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kt::Without_Control_Characters(c.text), c.cleaned) << c.text;

@@ -17,18 +17,6 @@ namespace {
 
 const std::filesystem::path German = std::filesystem::path(KT_LANGUAGE_DATA_DIR) / "Deutsch.lng";
 
-/// Texts being added on other branches; their German comes with them.
-bool Added_Elsewhere(int index) {
-    static const std::pair<int, int> ranges[] = {{2216, 2239}, {2325, 2339}, {2344, 2399},
-                                                 {2420, 2449}, {2609, 2649}, {2660, 2669}};
-    for (const auto& [first, last] : ranges) {
-        if (index >= first && index <= last) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Blank(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
@@ -57,7 +45,7 @@ TEST(German_Texts, EveryTextHasItsGermanEntry) {
     std::string missing;
     std::string stale;
     for (int i = 0; i < kt::Text_Count; ++i) {
-        if (!Blank(english.Text(i)) && Blank(german.Text(i)) && !Added_Elsewhere(i)) {
+        if (!Blank(english.Text(i)) && Blank(german.Text(i))) {
             missing += " " + std::to_string(i);
         }
         if (Blank(english.Text(i)) && !Blank(german.Text(i))) {
