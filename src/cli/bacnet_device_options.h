@@ -1,6 +1,7 @@
 #pragma once
-// What discover and read-objects share: the device address check and the
-// opening of the client's socket on the local port.
+// What the commands that talk to BACnet/IP devices share (discover,
+// read-objects, check-devices): the device address check, the --local-port and
+// --timeout options and the opening of the client's socket on the local port.
 
 #include "command.h"
 
@@ -24,6 +25,27 @@ inline CLI::Validator BACnet_Address() {
             return Txt(bacnet::Txt_Bad_Device_Address);
         },
         "", "BACnet_Address");
+}
+
+/// --local-port P: the UDP port to send from and listen on, 0..65535.
+inline void Add_Local_Port_Option(CLI::App& command, std::string& local_port) {
+    command
+        .add_option("--local-port", local_port,
+                    "UDP port to send from and listen on (0 picks a free one)")
+        ->check(Number_In_Range(0, 65535))
+        ->capture_default_str()
+        ->type_name("P");
+}
+
+/// --timeout MS, 1..600000, with what it limits in `meaning`.
+inline void
+Add_Timeout_Option(CLI::App& command, std::string& timeout,
+                   const std::string& meaning =
+                       "wait for each answer, in milliseconds; every request is tried 3 times") {
+    command.add_option("--timeout", timeout, meaning)
+        ->check(Number_In_Range(1, 600000))
+        ->capture_default_str()
+        ->type_name("MS");
 }
 
 /// Opens the client on the local port; false (and the message on `err`) when the

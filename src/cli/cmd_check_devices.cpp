@@ -5,6 +5,7 @@
 // TABLE;ROW;DEVICE;OBJECT;INSTANCE;PROPERTY;RESULT;DETAIL. A summary of the
 // results goes to standard error.
 
+#include "bacnet_device_options.h"
 #include "command.h"
 #include "project_files.h"
 
@@ -89,18 +90,8 @@ void Define_check_devices(Tool& tool) {
     command.add_option("PROJECT_DIR", o->project_dir, "the configuration folder")
         ->required()
         ->type_name(Dir_Type);
-    command
-        .add_option("--timeout", o->timeout,
-                    "wait for each answer, in milliseconds; every request is tried 3 times")
-        ->check(Number_In_Range(1, 600000))
-        ->capture_default_str()
-        ->type_name("MS");
-    command
-        .add_option("--local-port", o->local_port,
-                    "UDP port to send from and listen on (0 picks a free one)")
-        ->check(Number_In_Range(0, 65535))
-        ->capture_default_str()
-        ->type_name("P");
+    Add_Timeout_Option(command, o->timeout);
+    Add_Local_Port_Option(command, o->local_port);
     command.add_flag("--json", o->json, "print the rows as a JSON array");
 }
 

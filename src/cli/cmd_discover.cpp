@@ -91,16 +91,8 @@ void Define_discover(Tool& tool) {
                     "interface")
         ->check(BACnet_Address())
         ->type_name("ADDRESS[:PORT]");
-    command
-        .add_option("--local-port", o->local_port,
-                    "UDP port to send from and listen on (0 picks a free one)")
-        ->check(Number_In_Range(0, 65535))
-        ->capture_default_str()
-        ->type_name("P");
-    command.add_option("--timeout", o->timeout, "how long to collect answers, in milliseconds")
-        ->check(Number_In_Range(1, 600000))
-        ->capture_default_str()
-        ->type_name("MS");
+    Add_Local_Port_Option(command, o->local_port);
+    Add_Timeout_Option(command, o->timeout, "how long to collect answers, in milliseconds");
     command
         .add_option("--low", o->low, "ask only devices of this instance or higher (with --high)")
         ->check(Number_In_Range(0, 4194303))

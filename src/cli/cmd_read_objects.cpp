@@ -104,18 +104,8 @@ void Define_read_objects(Tool& tool) {
         ->required()
         ->check(Number_In_Range(0, 4194302))
         ->type_name("N");
-    command
-        .add_option("--local-port", o->local_port,
-                    "UDP port to send from and listen on (0 picks a free one)")
-        ->check(Number_In_Range(0, 65535))
-        ->capture_default_str()
-        ->type_name("P");
-    command
-        .add_option("--timeout", o->timeout,
-                    "wait for each answer, in milliseconds; every request is tried 3 times")
-        ->check(Number_In_Range(1, 600000))
-        ->capture_default_str()
-        ->type_name("MS");
+    Add_Local_Port_Option(command, o->local_port);
+    Add_Timeout_Option(command, o->timeout);
     command
         .add_option("--ede", o->ede, "write the objects as an EDE file (import it with import-ede)")
         ->type_name(File_Type);

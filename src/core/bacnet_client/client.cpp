@@ -30,10 +30,7 @@ sockaddr_in To_Sockaddr(const Endpoint& e) {
 }
 
 Client_Error Fail(Failure f, std::string detail) {
-    Client_Error e;
-    e.failure = f;
-    e.detail = std::move(detail);
-    return e;
+    return Make_Error(f, std::move(detail));
 }
 
 // Granularity of the waits, so that a cancel is seen quickly.
@@ -122,6 +119,42 @@ std::vector<Endpoint> Broadcast_Targets(const std::vector<Interface_Address>& in
     return out;
 }
 
+Client_Error Make_Error(Failure failure, std::string detail) {
+    Client_Error e;
+    e.failure = failure;
+    e.detail = std::move(detail);
+    return e;
+}
+
+Client_Error Open_Udp_Socket(std::uint16_t local_port, int type_flags, bool broadcast, int& fd,
+                             std::uint16_t& bound_port) {
+    fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | type_flags, 0);
+    if (fd < 0) {
+        return Make_Error(Failure::Socket, std::strerror(errno));
+    }
+    if (broadcast) {
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    }
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(local_port);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fd = -1;
+        if (err == EADDRINUSE || err == EACCES) {
+            return Make_Error(Failure::Port_In_Use, std::to_string(local_port));
+        }
+        return Make_Error(Failure::Socket, std::strerror(err));
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    bound_port = ntohs(a.sin_port);
+    return {};
+}
+
 Client::~Client() {
     Close();
 }
@@ -135,28 +168,10 @@ void Client::Close() {
 
 Client_Error Client::Open(std::uint16_t local_port) {
     Close();
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) {
-        return Fail(Failure::Socket, std::strerror(errno));
-    }
     // Who-Is may go to a broadcast address the user typed.
-    const int on = 1;
-    ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(local_port);
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        const int err = errno;
-        Close();
-        if (err == EADDRINUSE || err == EACCES) {
-            return Fail(Failure::Port_In_Use, std::to_string(local_port));
-        }
-        return Fail(Failure::Socket, std::strerror(err));
+    if (Client_Error e = Open_Udp_Socket(local_port, 0, true, fd_, local_port_); e) {
+        return e;
     }
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    local_port_ = ntohs(a.sin_port);
     rx_.resize(Max_Datagram);
     return {};
 }
@@ -185,7 +200,8 @@ int Client::Receive(int ms, Endpoint& from) {
     }
     sockaddr_in a{};
     socklen_t len = sizeof a;
-    const ssize_t n = ::recvfrom(fd_, rx_.data(), rx_.size(), 0, reinterpret_cast<sockaddr*>(&a), &len);
+    const ssize_t n =
+        ::recvfrom(fd_, rx_.data(), rx_.size(), 0, reinterpret_cast<sockaddr*>(&a), &len);
     if (n < 0) {
         // An ICMP "port unreachable" from an earlier send shows up here; it only
         // means that no one listens, which the timeout reports.
@@ -256,7 +272,8 @@ Client_Error Client::Who_Is(const std::vector<Endpoint>& to, int wait_ms,
         }
         bool seen = false;
         for (const Device_Info& x : found) {
-            seen = seen || (x.address == d.address && x.i_am.device_instance == d.i_am.device_instance);
+            seen = seen ||
+                   (x.address == d.address && x.i_am.device_instance == d.i_am.device_instance);
         }
         if (!seen) {
             found.push_back(d);
@@ -296,7 +313,8 @@ Client_Error Client::Transact(const Endpoint& device, std::uint8_t service, cons
             if (r == 0 || !(from == device)) {
                 continue;
             }
-            if (std::string e = Decode_Message(Byte_View(rx_.data(), rx_size_), answer); !e.empty()) {
+            if (std::string e = Decode_Message(Byte_View(rx_.data(), rx_size_), answer);
+                !e.empty()) {
                 last_decode_error = e; // reported if no good answer follows
                 continue;
             }
@@ -446,9 +464,8 @@ Client_Error Client::With_Request(Client_Error e, const Endpoint& device, Object
     return e;
 }
 
-Client_Error Client::Read_Property(const Endpoint& device, Object_Id object,
-                                   std::uint32_t property, std::optional<std::uint32_t> index,
-                                   std::vector<Value>& values) {
+Client_Error Client::Read_Property(const Endpoint& device, Object_Id object, std::uint32_t property,
+                                   std::optional<std::uint32_t> index, std::vector<Value>& values) {
     values.clear();
     const std::uint8_t id = next_invoke_id_++;
     Message m;

@@ -89,6 +89,16 @@ std::vector<Interface_Address> Local_Interfaces();
 std::vector<Endpoint> Broadcast_Targets(const std::vector<Interface_Address>& interfaces,
                                         std::uint16_t port = Default_Port);
 
+/// A Client_Error of the given kind with its detail.
+Client_Error Make_Error(Failure failure, std::string detail);
+
+/// Opens a UDP socket (with the extra socket `type_flags`, e.g. SOCK_NONBLOCK) bound
+/// to `local_port` on every IPv4 interface (0 picks a free port); `broadcast`
+/// allows sending to broadcast addresses. On success `fd` holds the socket and
+/// `bound_port` the port actually bound; a taken port is Failure::Port_In_Use.
+Client_Error Open_Udp_Socket(std::uint16_t local_port, int type_flags, bool broadcast, int& fd,
+                             std::uint16_t& bound_port);
+
 /// One answer to a Who-Is.
 struct Device_Info {
     Endpoint address;
@@ -151,8 +161,8 @@ public:
 private:
     /// Sends the request built for an invoke ID and waits for the matching answer
     /// (same device, invoke ID and service), resending on timeout.
-    Client_Error Transact(const Endpoint& device, std::uint8_t service,
-                          const Bytes& request, std::uint8_t invoke_id, Message& answer);
+    Client_Error Transact(const Endpoint& device, std::uint8_t service, const Bytes& request,
+                          std::uint8_t invoke_id, Message& answer);
     /// Takes the segments after the first (in `answer`) until the last, each
     /// acknowledged; `answer.data` then points to the whole service data.
     /// Empty when complete, else why the answer was given up.

@@ -20,10 +20,7 @@ std::int64_t Now_Ms() {
 }
 
 Client_Error Fail(Failure f, std::string detail) {
-    Client_Error e;
-    e.failure = f;
-    e.detail = std::move(detail);
-    return e;
+    return Make_Error(f, std::move(detail));
 }
 
 constexpr std::size_t Max_Datagram = 65536;
@@ -45,26 +42,9 @@ void Request_Pool::Close() {
 
 Client_Error Request_Pool::Open(std::uint16_t local_port) {
     Close();
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd_ < 0) {
-        return Fail(Failure::Socket, std::strerror(errno));
+    if (Client_Error e = Open_Udp_Socket(local_port, SOCK_NONBLOCK, false, fd_, local_port_); e) {
+        return e;
     }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(local_port);
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
-        const int err = errno;
-        ::close(fd_);
-        fd_ = -1;
-        if (err == EADDRINUSE || err == EACCES) {
-            return Fail(Failure::Port_In_Use, std::to_string(local_port));
-        }
-        return Fail(Failure::Socket, std::strerror(err));
-    }
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    local_port_ = ntohs(a.sin_port);
     rx_.resize(Max_Datagram);
     return {};
 }

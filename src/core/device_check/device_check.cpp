@@ -259,9 +259,10 @@ private:
                 if (!e) {
                     bn::Property_Value pv;
                     if (std::string d = bn::Decode_Read_Property_Ack(answer.data, pv); !d.empty()) {
-                        r.error = {bn::Failure::Malformed, d};
+                        r.error = bn::Make_Error(bn::Failure::Malformed, d);
                     } else if (!(pv.object == object) || pv.property != property) {
-                        r.error = {bn::Failure::Malformed, "the answer is about another property"};
+                        r.error = bn::Make_Error(bn::Failure::Malformed,
+                                                 "the answer is about another property");
                     } else {
                         r.values = std::move(pv.values);
                     }
@@ -283,9 +284,10 @@ private:
         if (!e) {
             if (std::string d = bn::Decode_Read_Property_Multiple_Ack(answer.data, results);
                 !d.empty()) {
-                failure = {bn::Failure::Malformed, d};
+                failure = bn::Make_Error(bn::Failure::Malformed, d);
             } else if (results.size() != batch.size()) {
-                failure = {bn::Failure::Malformed, "the answer lists another number of objects"};
+                failure = bn::Make_Error(bn::Failure::Malformed,
+                                         "the answer lists another number of objects");
             }
         }
         if (failure) {
