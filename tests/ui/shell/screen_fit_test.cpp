@@ -229,7 +229,7 @@ private slots:
                     // The other BACnet type, chosen while the window is open.
                     const int type = comm->CB_BACnet_Type->currentIndex();
                     comm->CB_BACnet_Type->setCurrentIndex(type == 1 ? 0 : 1);
-                    problems << Problems(d, QStringLiteral("TFParGen, other type"), false);
+                    problems << Problems(d, QStringLiteral("TFParGen, other type"));
                     comm->CB_BACnet_Type->setCurrentIndex(type);
                 }
                 d->hide();
