@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "common/base_dialog.h"
 #include "common/busy_wait.h"
@@ -601,12 +603,17 @@ bool TFTrelvaneFirmWare::Open_Project() {
 
 void TFTrelvaneFirmWare::Update_Device() {
     const App_State& st = App();
-    // The images are written from the files as one writer left them.
+    // The images are written from the files as one writer left them. A folder
+    // that is none is left to the compiler to name.
     std::string error;
-    const auto lock = kt::Configuration_Lock::Take(st.Project_Dir, error);
-    if (!lock) {
-        Show_Error(this, To_QString(error));
-        return;
+    std::optional<kt::Configuration_Lock> lock;
+    std::error_code ec;
+    if (std::filesystem::is_directory(st.Project_Dir, ec)) {
+        lock = kt::Configuration_Lock::Take(st.Project_Dir, error);
+        if (!lock) {
+            Show_Error(this, To_QString(error));
+            return;
+        }
     }
     Bank_Compiler compiler;
     const auto type =
