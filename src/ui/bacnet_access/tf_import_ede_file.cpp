@@ -15,12 +15,12 @@
 
 #include "common/messages.h"
 #include "common/parsers.h"
+#include "common/text.h"
 #include "common/ui_text.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
 #include "texts/extra_texts.h"
 #include "texts/text_table.h"
-#include "common/text.h"
 #include "tf_read_from_device.h"
 
 namespace kt::ui {
@@ -364,9 +364,9 @@ void TFImportEDEFile::Btn_OKClick() {
             for (const kt::EDE_Cut_Text& c : added.cut) {
                 std::string line =
                     kt::Txt(c.description ? kt::Text_EDE_Description_Cut : kt::Text_EDE_Name_Cut);
-                kt::Replace_Arg(line, "%1",
-                                kt::Txt(c.write_table ? kt::Text_EDE_Write_Table
-                                                      : kt::Text_EDE_Read_Table));
+                kt::Replace_Arg(
+                    line, "%1",
+                    kt::Txt(c.write_table ? kt::Text_EDE_Write_Table : kt::Text_EDE_Read_Table));
                 kt::Replace_Arg(line, "%2", std::to_string(c.row + 1));
                 kt::Replace_Arg(line, "%3", std::to_string(kt::Imported_Text_Max_Chars));
                 left_out << To_QString(line);

@@ -485,8 +485,11 @@ private slots:
                     "TIMESTAMP_OF_LAST_CHANGE;2024-03-01\r\nAUTHOR_OF_LAST_CHANGE;Test\r\n"
                     "VERSION_OF_LAYOUT;2\r\n\r\n#mandatory\r\n# keyname\r\n"
                     "DEV;1000;Plant controller;8;1000;Device;;;;;;;;;;\r\n"
-                    "AI1;1000;" + long_text + ";0;1;Supply air temperature;;;;N;Y;;;;62;\r\n"
-                    "BI1;1000;Fan status;3;2;" + long_text + ";;;;N;Y;;;;;\r\n");
+                    "AI1;1000;" +
+                    long_text +
+                    ";0;1;Supply air temperature;;;;N;Y;;;;62;\r\n"
+                    "BI1;1000;Fan status;3;2;" +
+                    long_text + ";;;;N;Y;;;;;\r\n");
         }
         TFBACnetAccess w;
         w.Set_Files(p.Par_Gen(), p.Access());

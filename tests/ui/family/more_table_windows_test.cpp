@@ -175,9 +175,12 @@ private slots:
         QVERIFY(w.FormShow());
         w.Btn_OKClick();
         std::string expected = kt::Txt(kt::Text_Eds_Same_Object);
-        for (const auto& [mark, value] :
-             {std::pair{"%1", "2000"}, {"%2", "01"}, {"%3", "SDO in Read"}, {"%4", "1"},
-              {"%5", "SDO in Write"}, {"%6", "2"}}) {
+        for (const auto& [mark, value] : {std::pair{"%1", "2000"},
+                                          {"%2", "01"},
+                                          {"%3", "SDO in Read"},
+                                          {"%4", "1"},
+                                          {"%5", "SDO in Write"},
+                                          {"%6", "2"}}) {
             kt::Replace_Arg(expected, mark, value);
         }
         QCOMPARE(messages.Errors(), QStringList{QString::fromStdString(expected)});

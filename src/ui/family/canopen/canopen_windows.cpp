@@ -60,8 +60,7 @@ std::string SDO_Server_OK_Check(const kf::File_Data& data) {
     const kf::File& file = kf::SDO_Server_File();
     return kt::Check_Eds_Sdo_Rows(
         Sdo_Objects(file.tables[kf::CANopen_First_Table], data.tables[kf::CANopen_First_Table]),
-        Sdo_Objects(file.tables[kf::CANopen_Second_Table],
-                    data.tables[kf::CANopen_Second_Table]),
+        Sdo_Objects(file.tables[kf::CANopen_Second_Table], data.tables[kf::CANopen_Second_Table]),
         kt::Txt(1206), kt::Txt(1207));
 }
 
