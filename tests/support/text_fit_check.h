@@ -175,7 +175,13 @@ inline Need Group_Title_Need(const QGroupBox* g) {
     const QRect label =
         g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
     const QFontMetrics fm(g->font());
-    n.Width = fm.horizontalAdvance(g->title());
+    // The style lays the title out by what it draws: blanks at its end draw
+    // nothing and get no room (titles are written with a blank on each side).
+    QString drawn = g->title();
+    while (!drawn.isEmpty() && drawn.back().isSpace()) {
+        drawn.chop(1);
+    }
+    n.Width = fm.horizontalAdvance(drawn);
     n.Height = fm.height();
     // The title goes where the style puts it, but never past the box's edges.
     n.Room = label.intersected(g->rect());

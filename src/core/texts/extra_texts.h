@@ -47,6 +47,9 @@ inline constexpr int Text_EDE_Left_Out_Object = 2221;   // name, type, instance,
 inline constexpr int Text_EDE_Read_Table = 2222;
 inline constexpr int Text_EDE_Write_Table = 2223;
 inline constexpr int Text_EDE_Close = 2224;
+// A name or description an import cut short: table, row, characters kept.
+inline constexpr int Text_EDE_Name_Cut = 2230;
+inline constexpr int Text_EDE_Description_Cut = 2231;
 
 // The compiler.
 inline constexpr int Text_No_Images = 731;

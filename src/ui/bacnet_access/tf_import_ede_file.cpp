@@ -15,10 +15,12 @@
 
 #include "common/messages.h"
 #include "common/parsers.h"
+#include "common/text.h"
 #include "common/ui_text.h"
 #include "grid/grid_model.h"
 #include "grid/grid_view.h"
 #include "texts/extra_texts.h"
+#include "texts/text_table.h"
 #include "tf_read_from_device.h"
 
 namespace kt::ui {
@@ -349,13 +351,24 @@ void TFImportEDEFile::Btn_OKClick() {
     }
     if (Append) {
         const kt::EDE_Append_Result added = Append(*this);
-        if (!added.left_out.empty()) {
-            // Part of the list is in the tables: the window says what is not.
+        if (!added.left_out.empty() || !added.cut.empty()) {
+            // Part of the list is in the tables, or is there shortened: the
+            // window says what is not and what was cut.
             QStringList lines, left_out;
             for (const std::string& line : kt::EDE_Summary_Lines(Summary)) {
                 lines << To_QString(line);
             }
             for (const std::string& line : kt::EDE_Append_Lines(added)) {
+                left_out << To_QString(line);
+            }
+            for (const kt::EDE_Cut_Text& c : added.cut) {
+                std::string line =
+                    kt::Txt(c.description ? kt::Text_EDE_Description_Cut : kt::Text_EDE_Name_Cut);
+                kt::Replace_Arg(
+                    line, "%1",
+                    kt::Txt(c.write_table ? kt::Text_EDE_Write_Table : kt::Text_EDE_Read_Table));
+                kt::Replace_Arg(line, "%2", std::to_string(c.row + 1));
+                kt::Replace_Arg(line, "%3", std::to_string(kt::Imported_Text_Max_Chars));
                 left_out << To_QString(line);
             }
             Show_Summary(lines, left_out);

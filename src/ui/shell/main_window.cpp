@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "common/base_dialog.h"
 #include "common/busy_wait.h"
@@ -16,6 +18,7 @@
 #include "options/links.h"
 #include "options/soft_options.h"
 #include "options/version_check.h"
+#include "projects/configuration_lock.h"
 #include "projects/configurations.h"
 #include "projects/new_project.h"
 #include "projects/open_conf.h"
@@ -600,6 +603,18 @@ bool TFTrelvaneFirmWare::Open_Project() {
 
 void TFTrelvaneFirmWare::Update_Device() {
     const App_State& st = App();
+    // The images are written from the files as one writer left them. A folder
+    // that is none is left to the compiler to name.
+    std::string error;
+    std::optional<kt::Configuration_Lock> lock;
+    std::error_code ec;
+    if (std::filesystem::is_directory(st.Project_Dir, ec)) {
+        lock = kt::Configuration_Lock::Take(st.Project_Dir, error);
+        if (!lock) {
+            Show_Error(this, To_QString(error));
+            return;
+        }
+    }
     Bank_Compiler compiler;
     const auto type =
         compiler.Create_Banks(Bank_Sources{st.File_ParGen, st.File_BACnet_Master_Access});
@@ -608,7 +623,6 @@ void TFTrelvaneFirmWare::Update_Device() {
         return;
     }
     Bank_Type = *type;
-    std::string error;
     if (!compiler.Save_Banks(st.Project_Dir, &error)) {
         Show_Error(this, To_QString(error));
         return;

@@ -473,6 +473,57 @@ private slots:
         QVERIFY(shown->L_EDE_Left_Out->isHidden());
     }
 
+    void texts_cut_by_the_import_are_named_in_the_import_window() {
+        Project p;
+        Write_Par_Gen(p.dir.path(), 0);
+        const QString ede = p.dir.path() + "/long_texts.csv";
+        {
+            QFile f(ede);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray long_text(300, 'x');
+            f.write("PROJECT_NAME;Test plant\r\nVERSION_OF_REFERENCEFILE;1\r\n"
+                    "TIMESTAMP_OF_LAST_CHANGE;2024-03-01\r\nAUTHOR_OF_LAST_CHANGE;Test\r\n"
+                    "VERSION_OF_LAYOUT;2\r\n\r\n#mandatory\r\n# keyname\r\n"
+                    "DEV;1000;Plant controller;8;1000;Device;;;;;;;;;;\r\n"
+                    "AI1;1000;" +
+                    long_text +
+                    ";0;1;Supply air temperature;;;;N;Y;;;;62;\r\n"
+                    "BI1;1000;Fan status;3;2;" +
+                    long_text + ";;;;N;Y;;;;;\r\n");
+        }
+        TFBACnetAccess w;
+        w.Set_Files(p.Par_Gen(), p.Access());
+        Recording_Messages messages;
+        w.FormShow();
+        w.Choose_EDE_File = [&](QWidget*, const QString&, const QString&) { return ede; };
+        TFImportEDEFile* shown = nullptr;
+        w.Run_Import = [&](TFImportEDEFile& imp) {
+            shown = &imp;
+            if (!imp.FormShow()) {
+                return int(QDialog::Rejected);
+            }
+            imp.E_ID_IP->setText("192.168.0.31");
+            imp.Btn_OKClick();
+            return imp.result();
+        };
+        w.Btn_Import_CSVClick();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(messages.Errors(), QStringList());
+        // Everything is in the table, shortened; the window stays to say where.
+        QCOMPARE(w.ACG1_Model->Cell(0, Read_Col::Mnemonic),
+                 QString(255, 'x') + " - Supply air temperature");
+        QVERIFY(shown->result() != int(QDialog::Accepted));
+        QVERIFY(shown->L_EDE_Left_Out->isVisibleTo(shown));
+        QCOMPARE(shown->L_EDE_Left_Out->text(),
+                 QStringList({"Imported: 2 objects into the read table, 0 into the write table.",
+                              "Row 1 of the read table: the object name was cut to its first 255 "
+                              "characters.",
+                              "Row 2 of the read table: the object description was cut to its "
+                              "first 255 characters."})
+                     .join('\n'));
+        QCOMPARE(shown->Btn_Cancel->text(), Txt_Q(kt::Text_EDE_Close));
+    }
+
     void import_appends_marked_objects_at_consecutive_positions() {
         Project p;
         Write_Par_Gen(p.dir.path(), 0);

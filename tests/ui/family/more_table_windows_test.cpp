@@ -10,8 +10,11 @@
 #include <sstream>
 
 #include "common/recording_messages.h"
+#include "common/text.h"
 #include "common/ui_text.h"
+#include "family/canopen/canopen_tables.h"
 #include "family/canopen/canopen_windows.h"
+#include "family/canopen/eds_writer.h"
 #include "family/devicenet/devicenet_network_window.h"
 #include "family/dmx/dmx_window.h"
 #include "family/nmea_j1939/frame_windows.h"
@@ -152,6 +155,45 @@ private slots:
         QCOMPARE(w.Model(0)->Row_Count(), 0);
         w.Btn_OKClick();
         QCOMPARE(Read(file), std::string("<DMX_Default_Values />\n<!--SW_VERSION = 1.001-->\n"));
+    }
+
+    void sdo_server_ok_refuses_one_object_in_two_rows() {
+        Recording_Messages messages;
+        const fs::path file = kt::App().File_CANopen_SDO_Server;
+        // 0x2000 and 8192 are one index; the EDS file could describe it only once.
+        const std::string text =
+            "<BACnet_Master_to_CANopen_SDO_Server><SDO_Read>"
+            "<row Index='0x2000' SubIndex='1' NByte='1' Address_B1='0' Address_B2='' "
+            "Address_B3='' Address_B4='' Mnemonic='A'/></SDO_Read><SDO_Write>"
+            "<row Index='$3000' SubIndex='1' NByte='1' Address_B1='1' Address_B2='' "
+            "Address_B3='' Address_B4='' Mnemonic='B'/>"
+            "<row Index='8192' SubIndex='$1' NByte='1' Address_B1='2' Address_B2='' "
+            "Address_B3='' Address_B4='' Mnemonic='C'/></SDO_Write>"
+            "</BACnet_Master_to_CANopen_SDO_Server>";
+        Write(file, text);
+        TF_Table_Window w(SDO_Server_Window());
+        QVERIFY(w.FormShow());
+        w.Btn_OKClick();
+        std::string expected = kt::Txt(kt::Text_Eds_Same_Object);
+        for (const auto& [mark, value] : {std::pair{"%1", "2000"},
+                                          {"%2", "01"},
+                                          {"%3", "SDO in Read"},
+                                          {"%4", "1"},
+                                          {"%5", "SDO in Write"},
+                                          {"%6", "2"}}) {
+            kt::Replace_Arg(expected, mark, value);
+        }
+        QCOMPARE(messages.Errors(), QStringList{QString::fromStdString(expected)});
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(Read(file), text);
+
+        // Another sub-index is another object.
+        messages.Clear();
+        w.Model(1)->Edit_Cell(1, kt::family::SDO_Server_Col::SubIndex, QStringLiteral("2"));
+        w.Btn_OKClick();
+        QVERIFY(messages.Messages.empty());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(Read(file).find("SubIndex=\"2\"") != std::string::npos);
     }
 
     void a_network_row_without_an_attribute_keeps_the_window_closed() {

@@ -4,6 +4,7 @@
 
 #include "common/busy_wait.h"
 #include "common/recording_messages.h"
+#include "common/text.h"
 #include "common/ui_text.h"
 #include "description_files/description_steps.h"
 #include "description_files/tf_profinet_file_name.h"
@@ -11,6 +12,7 @@
 #include "options/about.h"
 #include "options/links.h"
 #include "options/soft_options.h"
+#include "projects/configuration_lock.h"
 #include "projects/new_project.h"
 #include "projects/open_conf.h"
 #include "shell/app_state.h"
@@ -847,6 +849,31 @@ private slots:
                 QVERIFY(log.Shown.empty());
             }
         }
+
+        // While another writer holds the configuration, nothing is compiled:
+        // the button waits its few seconds, then says the folder is in use.
+        messages.Clear();
+        log.Shown.clear();
+        fs::remove(p / "bin" / "bank1.bin");
+        fs::remove(p / "bin" / "bank2.bin");
+        {
+            std::string message;
+            auto held = kt::Configuration_Lock::Take(p, message);
+            QVERIFY(held.has_value());
+            w.Btn_Click(w.Btn_CreateBin);
+            std::string in_use = kt::Txt(kt::Text_Configuration_In_Use);
+            kt::Replace_Arg(in_use, "%1", p.string());
+            QCOMPARE(messages.Errors(), QStringList{QString::fromStdString(in_use)});
+            QVERIFY(!fs::exists(p / "bin" / "bank1.bin"));
+            QVERIFY(!fs::exists(p / "bin" / "bank2.bin"));
+            QVERIFY(log.Shown.empty());
+        }
+        // Once it is given up, the same click compiles.
+        messages.Clear();
+        w.Btn_Click(w.Btn_CreateBin);
+        QVERIFY(messages.Messages.empty());
+        QVERIFY(fs::exists(p / "bin" / "bank1.bin"));
+        QCOMPARE(log.Shown.size(), std::size_t(1));
 
         // A configuration that cannot be compiled shows why and opens nothing.
         messages.Clear();

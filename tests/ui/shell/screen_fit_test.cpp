@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "bacnet_access/tf_bacnet_access.h"
+#include "bacnet_access/tf_check_devices.h"
 #include "bacnet_access/tf_import_ede_file.h"
 #include "bacnet_access/tf_read_from_device.h"
 #include "comm_settings/tf_par_gen.h"
@@ -225,11 +227,20 @@ private slots:
                     problems << Problems(reader, QStringLiteral("TFRead_From_Device"));
                     reader->hide();
                 }
+                if (qobject_cast<TFBACnetAccess*>(d) != nullptr) {
+                    // The device-check results, opened over the access window
+                    // (no check started: nothing is sent).
+                    TFCheck_Devices results(d);
+                    TF_Base_Dialog::Place_On_Screen(&results, true);
+                    results.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&results));
+                    problems << Problems(&results, QStringLiteral("TFCheck_Devices"));
+                }
                 if (auto* comm = qobject_cast<TFParGen*>(d)) {
                     // The other BACnet type, chosen while the window is open.
                     const int type = comm->CB_BACnet_Type->currentIndex();
                     comm->CB_BACnet_Type->setCurrentIndex(type == 1 ? 0 : 1);
-                    problems << Problems(d, QStringLiteral("TFParGen, other type"), false);
+                    problems << Problems(d, QStringLiteral("TFParGen, other type"));
                     comm->CB_BACnet_Type->setCurrentIndex(type);
                 }
                 d->hide();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -61,7 +62,7 @@ class Texts_Fit_Test : public QObject {
 private slots:
     void the_check_finds_cut_and_covered_texts() {
         QWidget window;
-        window.resize(300, 200);
+        window.resize(300, 300);
         auto label = [&](const char* name, const QString& text, QRect place) {
             auto* l = new QLabel(text, &window);
             l->setObjectName(QLatin1String(name));
@@ -80,6 +81,15 @@ private slots:
         auto* cramped = new QPushButton(words, &window);
         cramped->setObjectName(QStringLiteral("Cramped"));
         cramped->setGeometry(0, 160, one_line / 2, 28);
+        // Group titles carry a blank on each side; the one at the end draws
+        // nothing and the style gives it no room.
+        auto group = [&](const char* name, const QString& title, int top, int width) {
+            auto* g = new QGroupBox(title, &window);
+            g->setObjectName(QLatin1String(name));
+            g->setGeometry(0, top, width, 40);
+        };
+        group("Boxed", QStringLiteral(" %1 ").arg(words), 200, one_line / 2);
+        group("Titled", QStringLiteral(" Ethernet Update "), 250, 290);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -90,8 +100,8 @@ private slots:
         }
         names.sort();
         // The button and the label under it are both named; the wide and the
-        // wrapped labels hold their text.
-        QCOMPARE(names, (QStringList{"Covered", "Cramped", "Narrow", "Over"}));
+        // wrapped labels and the wide group hold their text.
+        QCOMPARE(names, (QStringList{"Boxed", "Covered", "Cramped", "Narrow", "Over"}));
         QVERIFY2(found.filter("Narrow").first().contains(QString::number(one_line)),
                  qPrintable(found.join('\n')));
     }

@@ -1,6 +1,9 @@
 #include "canopen_windows.h"
 
+#include "common/convert.h"
 #include "family/canopen/canopen_tables.h"
+#include "family/canopen/eds_writer.h"
+#include "texts/text_table.h"
 
 namespace kt::ui {
 
@@ -33,11 +36,39 @@ Window_Decl CANopen_Window(const char* name, const kf::File& (*file)(),
     return d;
 }
 
+/// The SDO server rows as the EDS file describes them: one object per row.
+std::vector<kt::Eds_Sdo_Row> Sdo_Objects(const kf::Table& table, const kf::Rows& rows) {
+    using C = kf::SDO_Server_Col;
+    std::vector<kt::Eds_Sdo_Row> out;
+    const int content = kf::Content_Rows(table, rows);
+    for (int r = 0; r < content; ++r) {
+        const kf::Row& row = rows[static_cast<std::size_t>(r)];
+        out.push_back(kt::Eds_Sdo_Row{kt::Str_To_Int_Def(row[C::Index], 0),
+                                      kt::Str_To_Int_Def(row[C::SubIndex], 0),
+                                      kt::Str_To_Int_Def(row[C::NByte], 0)});
+    }
+    return out;
+}
+
+/// The ranges of both tables, then no object given twice (the EDS file the
+/// server's tables are described in holds each index and sub-index once).
+std::string SDO_Server_OK_Check(const kf::File_Data& data) {
+    std::string message = kf::SDO_Server_Check(data);
+    if (!message.empty()) {
+        return message;
+    }
+    const kf::File& file = kf::SDO_Server_File();
+    return kt::Check_Eds_Sdo_Rows(
+        Sdo_Objects(file.tables[kf::CANopen_First_Table], data.tables[kf::CANopen_First_Table]),
+        Sdo_Objects(file.tables[kf::CANopen_Second_Table], data.tables[kf::CANopen_Second_Table]),
+        kt::Txt(1206), kt::Txt(1207));
+}
+
 } // namespace
 
 const Window_Decl& SDO_Server_Window() {
     static const Window_Decl d =
-        CANopen_Window("TFSet_SDO_Server_Access", &kf::SDO_Server_File, &kf::SDO_Server_Check,
+        CANopen_Window("TFSet_SDO_Server_Access", &kf::SDO_Server_File, &SDO_Server_OK_Check,
                        &kt::App_State::File_CANopen_SDO_Server, 1200, "TS_SDO_Read",
                        "TS_SDO_Write", 1226);
     return d;
