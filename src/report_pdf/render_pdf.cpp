@@ -90,6 +90,11 @@ std::string Render_Pdf(const std::string& html, const std::string& page_text) {
     font.setPointSizeF(9);
     doc.setDefaultFont(font);
     const QString source = QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()));
+    // Lines break between words only: a word wider than its column widens the
+    // column instead of being cut into pieces.
+    QTextOption wrap = doc.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(wrap);
     doc.setHtml(Pictures_To_Resources(source, doc, body.width() / scale));
     writer.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
     doc.setPageSize(body);
