@@ -236,6 +236,57 @@ TEST_F(Cli_Report, LongTablesRepeatTheirCaptionOnEachPage) {
     }
 }
 
+/// Every word of the column headers of the report's tables (the header cells
+/// that carry a width), as written in the HTML.
+std::vector<std::string> Header_Words(const std::string& html) {
+    std::vector<std::string> words;
+    const std::string open = "<th width=\"";
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const std::size_t text = html.find('>', at) + 1;
+        const std::size_t end = html.find("</th>", text);
+        std::string word;
+        for (const char c : html.substr(text, end - text) + " ") {
+            if (c != ' ') {
+                word += c;
+            } else if (!word.empty()) {
+                if (word.find('&') == std::string::npos) {
+                    words.push_back(word);
+                }
+                word.clear();
+            }
+        }
+    }
+    return words;
+}
+
+TEST_F(Cli_Report, ColumnHeadersBreakBetweenWordsOnly) {
+    Need_Pdf();
+    Temp_Dir dir;
+    for (const std::vector<std::string>& lang :
+         {std::vector<std::string>{}, std::vector<std::string>{"--lang", German.string()}}) {
+        std::vector<std::string> args{"report", Example.string(), "--out"};
+        const auto with = [&](const std::filesystem::path& out) {
+            std::vector<std::string> a = args;
+            a.push_back(out.string());
+            a.insert(a.end(), lang.begin(), lang.end());
+            return a;
+        };
+        ASSERT_EQ(Run_Cli(with(dir / "r.html")).status, 0);
+        ASSERT_EQ(Run_Cli(with(dir / "r.pdf")).status, 0);
+        const std::vector<std::string> words = Header_Words(Read_File(dir / "r.html"));
+        ASSERT_GT(words.size(), 40u);
+        std::string all = " ";
+        for (const std::string& p : Pdf_Pages(dir / "r.pdf")) {
+            all += p + " ";
+        }
+        // A header cut inside a word ("Prio" over "rity") leaves neither half
+        // a word of its own in the text.
+        for (const std::string& w : words) {
+            EXPECT_NE(all.find(" " + w + " "), std::string::npos) << w;
+        }
+    }
+}
+
 TEST_F(Cli_Report, Refusals) {
     Temp_Dir dir;
     auto r = Run_Cli({"report", Example.string(), "--out", (dir / "r.txt").string()});
