@@ -8,7 +8,14 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "common/atomic_file.h"
 
@@ -20,6 +27,7 @@ namespace {
 constexpr qreal Margin = 36;        // 0.5 inch
 constexpr qreal Footer_Height = 18; // the page number line
 constexpr qreal Picture_Scale = 3;  // pixels per point of a picture
+constexpr int Max_Row_Moves = 500;  // tables cut to keep their rows whole
 
 /// Replaces every inline <svg>...</svg> by an <img> of a resource holding its
 /// picture, no wider than `max_width` points. The size of an <img> is given in
@@ -63,6 +71,90 @@ QString Pictures_To_Resources(const QString& html, QTextDocument& doc, qreal max
     return out;
 }
 
+/// The part of the document a table row takes: from the top of its highest
+/// cell's text to the bottom of its lowest.
+struct Row_Span {
+    qreal top = 0;
+    qreal bottom = 0;
+};
+
+Row_Span Span_Of_Row(const QTextTable& table, int row, QAbstractTextDocumentLayout& layout) {
+    Row_Span span{std::numeric_limits<qreal>::max(), std::numeric_limits<qreal>::lowest()};
+    for (int c = 0; c < table.columns(); ++c) {
+        const QTextTableCell cell = table.cellAt(row, c);
+        if (!cell.isValid() || cell.row() != row) {
+            continue;
+        }
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            const QTextBlock block = it.currentBlock();
+            if (block.isValid()) {
+                const QRectF r = layout.blockBoundingRect(block);
+                span.top = std::min(span.top, r.top());
+                span.bottom = std::max(span.bottom, r.bottom());
+            }
+        }
+    }
+    return span;
+}
+
+/// The first body row of the laid-out document that starts on one page and
+/// ends on the next: its table's place among the tables and its row, counting
+/// the head rows. A row taller than a page is let be.
+std::optional<std::pair<int, int>> First_Cut_Row(QTextDocument& doc, qreal page_height) {
+    QAbstractTextDocumentLayout& layout = *doc.documentLayout();
+    const auto page_of = [&](qreal y) { return static_cast<int>(std::floor(y / page_height)); };
+    int index = 0;
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (table == nullptr) {
+            continue;
+        }
+        for (int row = table->format().headerRowCount(); row < table->rows(); ++row) {
+            const Row_Span span = Span_Of_Row(*table, row, layout);
+            if (span.bottom > span.top && span.bottom - span.top < page_height &&
+                page_of(span.top) != page_of(span.bottom - 1)) {
+                return std::pair{index, row};
+            }
+        }
+        ++index;
+    }
+    return std::nullopt;
+}
+
+/// Ends table `table` (counted among the tables of `html`) before its row
+/// `row` and goes on with a table of its own on the next page that starts with
+/// the same head. False when the HTML does not hold such a row.
+bool Split_Table(QString& html, int table, int row) {
+    qsizetype at = -1;
+    for (int i = 0; i <= table; ++i) {
+        at = html.indexOf(QStringLiteral("<table"), at + 1);
+        if (at < 0) {
+            return false;
+        }
+    }
+    const qsizetype tag_end = html.indexOf(u'>', at);
+    const qsizetype head = html.indexOf(QStringLiteral("<thead>"), at);
+    const qsizetype head_end = html.indexOf(QStringLiteral("</thead>"), at);
+    const qsizetype table_end = html.indexOf(QStringLiteral("</table>"), at);
+    if (tag_end < 0 || head < 0 || head_end < 0 || head_end > table_end) {
+        return false;
+    }
+    qsizetype tr = at;
+    for (int i = 0; i <= row; ++i) {
+        tr = html.indexOf(QStringLiteral("<tr"), tr + 1);
+        if (tr < 0 || tr > table_end) {
+            return false;
+        }
+    }
+    QString open = html.mid(at, tag_end - at);
+    open.remove(QRegularExpression(QStringLiteral("\\s+style=\"[^\"]*\"")));
+    const QString next = QStringLiteral("</tbody>\n</table>\n") + open +
+                         QStringLiteral(" style=\"page-break-before: always\">\n") +
+                         html.mid(head, head_end + 8 - head) + QStringLiteral("\n<tbody>\n");
+    html.insert(tr, next);
+    return true;
+}
+
 } // namespace
 
 std::string Render_Pdf(const std::string& html, const std::string& page_text) {
@@ -95,9 +187,22 @@ std::string Render_Pdf(const std::string& html, const std::string& page_text) {
     QTextOption wrap = doc.defaultTextOption();
     wrap.setWrapMode(QTextOption::WordWrap);
     doc.setDefaultTextOption(wrap);
-    doc.setHtml(Pictures_To_Resources(source, doc, body.width() / scale));
-    writer.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
+    QString content = Pictures_To_Resources(source, doc, body.width() / scale);
     doc.setPageSize(body);
+    doc.setHtml(content);
+    // The layout breaks a page between two lines of a cell, each cell on its
+    // own, which would leave a row's first lines on one page and the rest on
+    // the next. So a table is cut before such a row, and goes on on the next
+    // page under its head, until no row is cut. (A first row starts on a new
+    // page with its whole table.)
+    for (int pass = 0; pass < Max_Row_Moves; ++pass) {
+        const auto cut = First_Cut_Row(doc, body.height());
+        if (!cut || !Split_Table(content, cut->first, cut->second)) {
+            break;
+        }
+        doc.setHtml(content);
+    }
+    writer.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
     const int pages = doc.pageCount();
 
     QPainter p(&writer);
