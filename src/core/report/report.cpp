@@ -321,11 +321,11 @@ std::string Local_Note(const Point& p) {
 
 void Points_Section(Html& h, const std::vector<Point>& points) {
     const std::vector<std::string> headers{
-        T(Text_Report_Direction), T(Text_Report_Row),    T(Text_Report_Byte),
-        T(Text_Report_Bytes),     T(Text_Start_Bit),     T(Text_Swap),
+        T(Text_Report_Direction),  T(Text_Report_Row),    T(Text_Report_Byte),
+        T(Text_Report_Bytes),      T(Text_Start_Bit),     T(Text_Swap),
         T(Text_Report_Conversion), T(Text_Report_Device), T(Text_Report_Object),
-        T(Text_Instance),         T(Text_Property),      T(Text_Priority),
-        T(Text_Report_Poll),      T(Text_Mnemonic),      T(Text_Report_Note)};
+        T(Text_Instance),          T(Text_Property),      T(Text_Priority),
+        T(Text_Report_Poll),       T(Text_Mnemonic),      T(Text_Report_Note)};
     const auto num = [](const std::optional<std::int64_t>& v) {
         return v ? std::to_string(*v) : std::string();
     };
