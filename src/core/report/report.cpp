@@ -379,29 +379,33 @@ void Checks_Section(Html& h, const Report_Input& in) {
     if (!in.checks) {
         return;
     }
-    Table_Head(h, "grid", Arg(Text_Report_Checks, in.checks_file),
-               {T(Text_Report_Table), T(Text_Report_Row), T(Text_Mnemonic), T(Text_Report_Device),
-                T(Text_Report_Object), T(Text_Instance), T(Text_Property), T(Text_Report_Result),
-                T(Text_Report_Detail)},
-               true, {6, 3, 18, 10, 10, 5, 10, 8, 20});
+    const std::vector<std::string> headers{
+        T(Text_Report_Table),  T(Text_Report_Row),    T(Text_Mnemonic),
+        T(Text_Report_Device), T(Text_Report_Object), T(Text_Instance),
+        T(Text_Property),      T(Text_Report_Result), T(Text_Report_Detail)};
     const int type = in.tables.App_BACnet_Type;
+    std::vector<std::vector<std::string>> cells;
     for (const Check_Result& r : *in.checks) {
         const Access_Table& t = r.table == Access_Kind::Read ? in.tables.read : in.tables.write;
         const int mnemonic_col =
             r.table == Access_Kind::Read ? int{Read_Col::Mnemonic} : int{Write_Col::Mnemonic};
         const std::string mnemonic =
             r.row < t.Content_Rows(type) ? t.Cell(r.row, mnemonic_col) : std::string();
+        cells.push_back({T(r.table == Access_Kind::Read ? Text_BACnet_Read : Text_BACnet_Write),
+                         std::to_string(r.row + 1), mnemonic, r.device, r.object, r.instance,
+                         r.property, r.result, r.detail});
+    }
+    Table_Head(h, "grid", Arg(Text_Report_Checks, in.checks_file), headers, true,
+               Content_Weights(headers, cells));
+    for (const std::vector<std::string>& line : cells) {
         h << "<tr>";
-        for (const std::string& cell :
-             {T(r.table == Access_Kind::Read ? Text_BACnet_Read : Text_BACnet_Write),
-              std::to_string(r.row + 1), mnemonic, r.device, r.object, r.instance, r.property,
-              r.result, r.detail}) {
+        for (const std::string& cell : line) {
             h << "<td>" << E(cell) << "</td>";
         }
         h << "</tr>\n";
     }
     if (in.checks->empty()) {
-        No_Rows(h, 9);
+        No_Rows(h, headers.size());
     }
     h << "</tbody>\n</table>\n";
 }
