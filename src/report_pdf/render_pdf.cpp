@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <vector>
 
 #include "common/atomic_file.h"
 
@@ -97,12 +97,13 @@ Row_Span Span_Of_Row(const QTextTable& table, int row, QAbstractTextDocumentLayo
     return span;
 }
 
-/// The first body row of the laid-out document that starts on one page and
-/// ends on the next: its table's place among the tables and its row, counting
-/// the head rows. A row taller than a page is let be.
-std::optional<std::pair<int, int>> First_Cut_Row(QTextDocument& doc, qreal page_height) {
+/// The body rows of the laid-out document that start on one page and end on
+/// the next, from the top: each its table's place among the tables and its
+/// row, counting the head rows. A row taller than a page is let be.
+std::vector<std::pair<int, int>> Cut_Rows(QTextDocument& doc, qreal page_height) {
     QAbstractTextDocumentLayout& layout = *doc.documentLayout();
     const auto page_of = [&](qreal y) { return static_cast<int>(std::floor(y / page_height)); };
+    std::vector<std::pair<int, int>> cut;
     int index = 0;
     for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
         auto* table = qobject_cast<QTextTable*>(frame);
@@ -113,17 +114,19 @@ std::optional<std::pair<int, int>> First_Cut_Row(QTextDocument& doc, qreal page_
             const Row_Span span = Span_Of_Row(*table, row, layout);
             if (span.bottom > span.top && span.bottom - span.top < page_height &&
                 page_of(span.top) != page_of(span.bottom - 1)) {
-                return std::pair{index, row};
+                cut.emplace_back(index, row);
             }
         }
         ++index;
     }
-    return std::nullopt;
+    return cut;
 }
 
 /// Ends table `table` (counted among the tables of `html`) before its row
 /// `row` and goes on with a table of its own on the next page that starts with
-/// the same head. False when the HTML does not hold such a row.
+/// the same head; a first row takes its whole table to the next page. False
+/// when the HTML does not hold such a row or the table is already on a new
+/// page.
 bool Split_Table(QString& html, int table, int row) {
     qsizetype at = -1;
     for (int i = 0; i <= table; ++i) {
@@ -146,11 +149,21 @@ bool Split_Table(QString& html, int table, int row) {
             return false;
         }
     }
+    static const QRegularExpression style_re(QStringLiteral("\\s+style=\"[^\"]*\""));
+    const QString break_before = QStringLiteral(" style=\"page-break-before: always\"");
     QString open = html.mid(at, tag_end - at);
-    open.remove(QRegularExpression(QStringLiteral("\\s+style=\"[^\"]*\"")));
-    const QString next = QStringLiteral("</tbody>\n</table>\n") + open +
-                         QStringLiteral(" style=\"page-break-before: always\">\n") +
-                         html.mid(head, head_end + 8 - head) + QStringLiteral("\n<tbody>\n");
+    if (tr == html.indexOf(QStringLiteral("<tr"), head_end)) {
+        if (open.contains(QStringLiteral("page-break-before: always"))) {
+            return false;
+        }
+        open.remove(style_re);
+        html.replace(at, tag_end - at, open + break_before);
+        return true;
+    }
+    open.remove(style_re);
+    const QString next = QStringLiteral("</tbody>\n</table>\n") + open + break_before +
+                         QStringLiteral(">\n") + html.mid(head, head_end + 8 - head) +
+                         QStringLiteral("\n<tbody>\n");
     html.insert(tr, next);
     return true;
 }
@@ -196,8 +209,14 @@ std::string Render_Pdf(const std::string& html, const std::string& page_text) {
     // page under its head, until no row is cut. (A first row starts on a new
     // page with its whole table.)
     for (int pass = 0; pass < Max_Row_Moves; ++pass) {
-        const auto cut = First_Cut_Row(doc, body.height());
-        if (!cut || !Split_Table(content, cut->first, cut->second)) {
+        bool moved = false;
+        for (const auto& [table, row] : Cut_Rows(doc, body.height())) {
+            if (Split_Table(content, table, row)) {
+                moved = true;
+                break;
+            }
+        }
+        if (!moved) {
             break;
         }
         doc.setHtml(content);
