@@ -236,6 +236,100 @@ TEST_F(Cli_Report, LongTablesRepeatTheirCaptionOnEachPage) {
     }
 }
 
+TEST_F(Cli_Report, RowsAreNotCutByAPageBreak) {
+    Need_Pdf();
+    Temp_Dir dir;
+    Write_File(dir / "ParGen.xml", "<Par_Gen><BACnet_Master_Type>0</BACnet_Master_Type></Par_Gen>");
+    // Mnemonics of one to four lines, so that page breaks fall inside rows.
+    std::vector<std::string> mnemonics;
+    std::string rows;
+    for (int i = 1; i <= 90; ++i) {
+        std::string m = "point " + std::to_string(1000 + i);
+        for (int k = 0; k <= i % 4; ++k) {
+            m += " with a long description";
+        }
+        mnemonics.push_back(m);
+        rows += R"(<row Enable="Y" IP_Address_Slave_ID="10.0.0.1" Object_Type="Analog Input" )"
+                R"(Instance=")" +
+                std::to_string(i) + R"x(" Property="Present Value (85)" NumByte="4" Position=")x" +
+                std::to_string(4 * (i - 1)) + R"(" Mnemonic=")" + m + R"("/>)";
+    }
+    Write_File(dir / "BACnet_Master_Access.xml",
+               "<BACnet_Master_Access><BACnet_Read>" + rows +
+                   "</BACnet_Read><BACnet_Write/></BACnet_Master_Access>");
+    const auto pdf = dir / "rows.pdf";
+    ASSERT_EQ(Run_Cli({"report", dir.path().string(), "--out", pdf.string()}).status, 0);
+    const std::vector<std::string> pages = Pdf_Pages(pdf);
+    ASSERT_GE(pages.size(), 6u);
+    // Each row whole on one page, in its table and in the points list: its
+    // last cells and all of its mnemonic in a row. (The text of a cell cut by
+    // a page break is in the PDF on both pages, clipped, so the mnemonic alone
+    // would not show a cut.)
+    for (std::size_t i = 0; i < mnemonics.size(); ++i) {
+        const std::string in_table = " 4 N " + std::to_string(4 * i) + " N N " + mnemonics[i] + " ";
+        const std::string in_list = " Present Value (85) 1000 " + mnemonics[i] + " ";
+        int table_pages = 0;
+        int list_pages = 0;
+        for (const std::string& p : pages) {
+            table_pages += p.find(in_table) != std::string::npos;
+            list_pages += p.find(in_list) != std::string::npos;
+        }
+        EXPECT_EQ(table_pages, 1) << in_table;
+        EXPECT_EQ(list_pages, 1) << in_list;
+    }
+}
+
+/// Every word of the column headers of the report's tables (the header cells
+/// that carry a width), as written in the HTML.
+std::vector<std::string> Header_Words(const std::string& html) {
+    std::vector<std::string> words;
+    const std::string open = "<th width=\"";
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+        const std::size_t text = html.find('>', at) + 1;
+        const std::size_t end = html.find("</th>", text);
+        std::string word;
+        for (const char c : html.substr(text, end - text) + " ") {
+            if (c != ' ') {
+                word += c;
+            } else if (!word.empty()) {
+                if (word.find('&') == std::string::npos) {
+                    words.push_back(word);
+                }
+                word.clear();
+            }
+        }
+    }
+    return words;
+}
+
+TEST_F(Cli_Report, ColumnHeadersBreakBetweenWordsOnly) {
+    Need_Pdf();
+    Temp_Dir dir;
+    for (const std::vector<std::string>& lang :
+         {std::vector<std::string>{}, std::vector<std::string>{"--lang", German.string()}}) {
+        std::vector<std::string> args{"report", Example.string(), "--out"};
+        const auto with = [&](const std::filesystem::path& out) {
+            std::vector<std::string> a = args;
+            a.push_back(out.string());
+            a.insert(a.end(), lang.begin(), lang.end());
+            return a;
+        };
+        ASSERT_EQ(Run_Cli(with(dir / "r.html")).status, 0);
+        ASSERT_EQ(Run_Cli(with(dir / "r.pdf")).status, 0);
+        const std::vector<std::string> words = Header_Words(Read_File(dir / "r.html"));
+        ASSERT_GT(words.size(), 40u);
+        std::string all = " ";
+        for (const std::string& p : Pdf_Pages(dir / "r.pdf")) {
+            all += p + " ";
+        }
+        // A header cut inside a word ("Prio" over "rity") leaves neither half
+        // a word of its own in the text.
+        for (const std::string& w : words) {
+            EXPECT_NE(all.find(" " + w + " "), std::string::npos) << w;
+        }
+    }
+}
+
 TEST_F(Cli_Report, Refusals) {
     Temp_Dir dir;
     auto r = Run_Cli({"report", Example.string(), "--out", (dir / "r.txt").string()});

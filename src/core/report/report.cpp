@@ -214,29 +214,46 @@ void Table_Head(Html& h, const std::string& cls, const std::string& caption,
     h << "</tr>\n</thead>\n<tbody>\n";
 }
 
+/// The length of the longest word (run without a blank) of a text, in
+/// characters; a UTF-8 sequence counts once.
+int Longest_Word(std::string_view text) {
+    int longest = 0;
+    int run = 0;
+    for (const char c : text) {
+        if (c == ' ') {
+            run = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            longest = std::max(longest, ++run);
+        }
+    }
+    return longest;
+}
+
+/// Column weights from the content: each column gets at least room for the
+/// longest word of its header (bold, so a little wider) and of its cells, as a
+/// renderer breaks lines between words only; a column of long texts gets half
+/// of the rest of its longest text on top.
+std::vector<int> Content_Weights(const std::vector<std::string>& headers,
+                                 const std::vector<std::vector<std::string>>& rows) {
+    std::vector<int> weights;
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+        int word = (Longest_Word(headers[c]) * 6 + 4) / 5;
+        int text = 0;
+        for (const auto& row : rows) {
+            if (c < row.size()) {
+                word = std::max(word, Longest_Word(row[c]));
+                text = std::max(text, static_cast<int>(row[c].size()));
+            }
+        }
+        const int extra = std::max(0, std::min(text, 40) - word) / 2;
+        weights.push_back(word + 2 + extra);
+    }
+    return weights;
+}
+
 void No_Rows(Html& h, std::size_t columns) {
     h << "<tr><td colspan=\"" << std::to_string(columns) << "\">" << E(T(Text_Report_No_Rows))
       << "</td></tr>\n";
-}
-
-/// The share of a table's width a column of the access tables takes.
-int Column_Weight(std::string_view attribute) {
-    static const std::pair<std::string_view, int> weights[] = {{"IP_Address_Slave_ID", 9},
-                                                               {"Object_Type", 8},
-                                                               {"Data_Type", 7},
-                                                               {"Property", 9},
-                                                               {"Instance", 6},
-                                                               {"Destination_Address", 6},
-                                                               {"PollTime", 5},
-                                                               {"MultiplicationFactor", 5},
-                                                               {"Enable", 5},
-                                                               {"Mnemonic", 18}};
-    for (const auto& [name, w] : weights) {
-        if (name == attribute) {
-            return w;
-        }
-    }
-    return 4;
 }
 
 void Access_Table_Section(Html& h, const Access_Table& table, int type, bool page_break) {
@@ -244,7 +261,6 @@ void Access_Table_Section(Html& h, const Access_Table& table, int type, bool pag
     const bool device_used = Device_Column_Used(type);
     std::vector<int> shown;
     std::vector<std::string> headers{T(Row_Number_Header(table.Kind()))};
-    std::vector<int> weights{4};
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         if (c == Read_Col::Device) {
             if (!device_used) {
@@ -255,19 +271,25 @@ void Access_Table_Section(Html& h, const Access_Table& table, int type, bool pag
             headers.push_back(T(columns[static_cast<std::size_t>(c)].header_text));
         }
         shown.push_back(c);
-        weights.push_back(Column_Weight(columns[static_cast<std::size_t>(c)].attribute));
     }
     const int rows = table.Content_Rows(type);
+    std::vector<std::vector<std::string>> cells;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::string> line{std::to_string(r + 1)};
+        for (const int c : shown) {
+            line.push_back(table.Cell(r, c));
+        }
+        cells.push_back(std::move(line));
+    }
     const std::string name =
         T(table.Kind() == Access_Kind::Read ? Text_BACnet_Read : Text_BACnet_Write);
     Table_Head(h, "grid", name + " (" + Arg(Text_Report_Rows_Count, std::to_string(rows)) + ")",
-               headers, page_break, weights);
+               headers, page_break, Content_Weights(headers, cells));
     for (int r = 0; r < rows; ++r) {
         const bool off = Same_Name(table.Cell(r, Read_Col::Enable), "N");
-        h << (off ? "<tr class=\"off\" style=\"color: #909090\">" : "<tr>") << "<td>"
-          << std::to_string(r + 1) << "</td>";
-        for (const int c : shown) {
-            h << "<td>" << E(table.Cell(r, c)) << "</td>";
+        h << (off ? "<tr class=\"off\" style=\"color: #909090\">" : "<tr>");
+        for (const std::string& cell : cells[static_cast<std::size_t>(r)]) {
+            h << "<td>" << E(cell) << "</td>";
         }
         h << "</tr>\n";
     }
@@ -298,31 +320,35 @@ std::string Local_Note(const Point& p) {
 }
 
 void Points_Section(Html& h, const std::vector<Point>& points) {
-    Table_Head(h, "grid", T(Text_Report_Points),
-               {T(Text_Report_Direction), T(Text_Report_Row), T(Text_Report_Byte),
-                T(Text_Report_Bytes), T(Text_Start_Bit), T(Text_Swap), T(Text_Report_Conversion),
-                T(Text_Report_Device), T(Text_Report_Object), T(Text_Instance), T(Text_Property),
-                T(Text_Priority), T(Text_Report_Poll), T(Text_Mnemonic), T(Text_Report_Note)},
-               true, {7, 5, 5, 5, 5, 5, 11, 12, 10, 6, 9, 5, 6, 17, 10});
+    const std::vector<std::string> headers{
+        T(Text_Report_Direction),  T(Text_Report_Row),    T(Text_Report_Byte),
+        T(Text_Report_Bytes),      T(Text_Start_Bit),     T(Text_Swap),
+        T(Text_Report_Conversion), T(Text_Report_Device), T(Text_Report_Object),
+        T(Text_Instance),          T(Text_Property),      T(Text_Priority),
+        T(Text_Report_Poll),       T(Text_Mnemonic),      T(Text_Report_Note)};
     const auto num = [](const std::optional<std::int64_t>& v) {
         return v ? std::to_string(*v) : std::string();
     };
+    std::vector<std::vector<std::string>> cells;
     for (const Point& p : points) {
-        const std::string note = Local_Note(p);
         const std::string device =
             p.routed ? Arg3(Text_Report_Routed, p.device, p.network, p.address) : p.device;
-        h << (note.empty() ? "<tr>" : "<tr class=\"marked\" bgcolor=\"#F8D0CC\">");
-        for (const std::string& cell :
-             {T(p.table == Access_Kind::Read ? Text_Report_Dir_Read : Text_Report_Dir_Write),
-              std::to_string(p.row + 1), num(p.byte), num(p.bytes), std::to_string(p.start_bit),
-              std::string(p.swap ? "Y" : "N"), Local_Conversion(p), device, Object_Text(p),
-              p.instance, p.property, p.priority, num(p.poll_ms), p.mnemonic, note}) {
+        cells.push_back(
+            {T(p.table == Access_Kind::Read ? Text_Report_Dir_Read : Text_Report_Dir_Write),
+             std::to_string(p.row + 1), num(p.byte), num(p.bytes), std::to_string(p.start_bit),
+             std::string(p.swap ? "Y" : "N"), Local_Conversion(p), device, Object_Text(p),
+             p.instance, p.property, p.priority, num(p.poll_ms), p.mnemonic, Local_Note(p)});
+    }
+    Table_Head(h, "grid", T(Text_Report_Points), headers, true, Content_Weights(headers, cells));
+    for (const std::vector<std::string>& line : cells) {
+        h << (line.back().empty() ? "<tr>" : "<tr class=\"marked\" bgcolor=\"#F8D0CC\">");
+        for (const std::string& cell : line) {
             h << "<td>" << E(cell) << "</td>";
         }
         h << "</tr>\n";
     }
     if (points.empty()) {
-        No_Rows(h, 15);
+        No_Rows(h, headers.size());
     }
     h << "</tbody>\n</table>\n";
 }
@@ -353,29 +379,33 @@ void Checks_Section(Html& h, const Report_Input& in) {
     if (!in.checks) {
         return;
     }
-    Table_Head(h, "grid", Arg(Text_Report_Checks, in.checks_file),
-               {T(Text_Report_Table), T(Text_Report_Row), T(Text_Mnemonic), T(Text_Report_Device),
-                T(Text_Report_Object), T(Text_Instance), T(Text_Property), T(Text_Report_Result),
-                T(Text_Report_Detail)},
-               true, {6, 3, 18, 10, 10, 5, 10, 8, 20});
+    const std::vector<std::string> headers{
+        T(Text_Report_Table),  T(Text_Report_Row),    T(Text_Mnemonic),
+        T(Text_Report_Device), T(Text_Report_Object), T(Text_Instance),
+        T(Text_Property),      T(Text_Report_Result), T(Text_Report_Detail)};
     const int type = in.tables.App_BACnet_Type;
+    std::vector<std::vector<std::string>> cells;
     for (const Check_Result& r : *in.checks) {
         const Access_Table& t = r.table == Access_Kind::Read ? in.tables.read : in.tables.write;
         const int mnemonic_col =
             r.table == Access_Kind::Read ? int{Read_Col::Mnemonic} : int{Write_Col::Mnemonic};
         const std::string mnemonic =
             r.row < t.Content_Rows(type) ? t.Cell(r.row, mnemonic_col) : std::string();
+        cells.push_back({T(r.table == Access_Kind::Read ? Text_BACnet_Read : Text_BACnet_Write),
+                         std::to_string(r.row + 1), mnemonic, r.device, r.object, r.instance,
+                         r.property, r.result, r.detail});
+    }
+    Table_Head(h, "grid", Arg(Text_Report_Checks, in.checks_file), headers, true,
+               Content_Weights(headers, cells));
+    for (const std::vector<std::string>& line : cells) {
         h << "<tr>";
-        for (const std::string& cell :
-             {T(r.table == Access_Kind::Read ? Text_BACnet_Read : Text_BACnet_Write),
-              std::to_string(r.row + 1), mnemonic, r.device, r.object, r.instance, r.property,
-              r.result, r.detail}) {
+        for (const std::string& cell : line) {
             h << "<td>" << E(cell) << "</td>";
         }
         h << "</tr>\n";
     }
     if (in.checks->empty()) {
-        No_Rows(h, 9);
+        No_Rows(h, headers.size());
     }
     h << "</tbody>\n</table>\n";
 }
@@ -552,7 +582,10 @@ std::string Report_Html(const Report_Input& in) {
          "th.caption { background-color: #FFFFFF; font-size: 11pt; text-align: left; "
          "border: none; }\n"
          "th.group { text-align: left; }\n"
-         "table.grid { font-size: 7pt; }\n"
+         "table.grid { font-size: 6pt; }\n"
+         "table.grid th, table.grid td { padding: 1px 2px; }\n"
+         "table.grid th { font-size: 5.5pt; }\n"
+         "table.grid th.caption { font-size: 11pt; }\n"
          "td.label { color: #404040; }\n"
          "tr.marked td { background-color: #F8D0CC; }\n"
          "p.note { font-size: 7pt; color: #404040; }\n"
