@@ -329,6 +329,60 @@ std::string_view Line_At(const char* start, const char* end) {
     return std::string_view(start, static_cast<std::size_t>(stop - start));
 }
 
+/// The end of the row that begins at `p` and whose first line ends at
+/// `line_end`, reading fields as Split_Quoted does: a quoted field runs to its
+/// closing quote, so that line breaks inside it belong to the field and the row
+/// goes on to the end of the line holding that quote. A closing quote is looked
+/// for up to `search_end`. A quote that is not closed there leaves the row at
+/// the end of its first line (`unclosed` is set), so that one stray quote cannot
+/// take the rest of the file into one field.
+const char* Row_End(const char* p, const char* line_end, const char* search_end, char sep,
+                    bool& unclosed) {
+    for (;;) {
+        const char* q = p;
+        while (q < line_end && static_cast<unsigned char>(*q) <= 0x20) {
+            ++q;
+        }
+        if (q < line_end && *q == '"') {
+            const char* c = q + 1;
+            for (;;) {
+                const void* hit = std::memchr(c, '"', static_cast<std::size_t>(search_end - c));
+                if (!hit) {
+                    unclosed = true;
+                    return line_end;
+                }
+                c = static_cast<const char*>(hit);
+                if (c + 1 < search_end && c[1] == '"') {
+                    c += 2;
+                    continue;
+                }
+                break;
+            }
+            if (c >= line_end) {
+                const std::string_view rest = Line_At(c, search_end);
+                line_end = rest.data() + rest.size();
+            }
+            p = c + 1;
+        }
+        const void* s = std::memchr(p, sep, static_cast<std::size_t>(line_end - p));
+        if (!s) {
+            return line_end;
+        }
+        p = static_cast<const char*>(s) + 1;
+    }
+}
+
+/// The number of lines a row spans beyond its first (CR LF, LF or CR each end one).
+int Line_Breaks(std::string_view row) {
+    int n = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\n' || (row[i] == '\r' && (i + 1 == row.size() || row[i + 1] != '\n'))) {
+            ++n;
+        }
+    }
+    return n;
+}
+
 /// The last marker line of the text (exact, or in any case), found by looking at
 /// every "#" that begins a line; nullptr when none.
 const char* Last_Marker(std::string_view text, bool any_case) {
@@ -563,9 +617,34 @@ bool Scan_EDE_Bytes(std::string_view bytes, EDE_Summary& summary, std::string& e
     std::vector<int> dropped_types;
     Line_Cursor cursor(text);
     cursor.Seek(data);
+    const char* const text_end = text.data() + text.size();
+    int line_number = layout.data_start - 1; // 0-based line of the row's first line
     EDE_Object_View v;
     std::string_view raw;
     while (cursor.Next(raw)) {
+        ++line_number;
+        if (!plain && std::memchr(raw.data(), '"', raw.size())) {
+            const char* const line_end = raw.data() + raw.size();
+            bool unclosed = false;
+            const char* const row_end =
+                Row_End(raw.data(), line_end, text_end, layout.separator, unclosed);
+            if (unclosed) {
+                // Every quote after it pairs with another: this happens once at most.
+                summary.unclosed_quote_line = line_number;
+            } else if (row_end != line_end) {
+                // The row goes on over the line breaks inside its quoted fields.
+                raw = std::string_view(raw.data(), static_cast<std::size_t>(row_end - raw.data()));
+                line_number += Line_Breaks(raw);
+                const char* next = row_end;
+                if (next < text_end && *next == '\r') {
+                    ++next;
+                }
+                if (next < text_end && *next == '\n' && (next == row_end || next[-1] == '\r')) {
+                    ++next;
+                }
+                cursor.Seek(next);
+            }
+        }
         const std::string_view line = Trim_Fast(raw.data(), raw.data() + raw.size());
         if (line.empty()) {
             continue;
@@ -660,6 +739,11 @@ std::vector<std::string> EDE_Summary_Lines(const EDE_Summary& s) {
     }
     if (s.left_out_not_number > 0) {
         lines.push_back(Txt(759) + std::to_string(s.left_out_not_number));
+    }
+    if (s.unclosed_quote_line >= 0) {
+        std::string line = Txt(Text_EDE_Unclosed_Quote);
+        Replace_Arg(line, "%1", std::to_string(s.unclosed_quote_line + 1));
+        lines.push_back(std::move(line));
     }
     switch (s.empty_reason) {
     case EDE_Empty_Reason::No_Start:
