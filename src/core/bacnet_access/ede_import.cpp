@@ -137,8 +137,9 @@ std::string_view Unquote_Whole(std::string_view field, std::string& scratch) {
 /// non-blank character is a double quote runs to the closing quote ("" inside is
 /// one quote) and may hold the separator; text after the closing quote up to the
 /// separator is kept after it. Other fields are trimmed. `scratch` must have room
-/// for the whole line (it is reserved here) so that the views stay valid.
-void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>& cols,
+/// for the whole line (it is reserved here) so that the views stay valid. True
+/// when the last field's quote is not closed (it then runs to the end).
+bool Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>& cols,
                   std::string& scratch) {
     cols.clear();
     scratch.clear();
@@ -168,6 +169,11 @@ void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>
                 }
                 break;
             }
+            if (c == end) {
+                cols.push_back(Unescape_Quotes(
+                    std::string_view(q + 1, static_cast<std::size_t>(end - q - 1)), scratch));
+                return true;
+            }
             const std::string_view inner(q + 1, static_cast<std::size_t>(c - q - 1));
             const char* after = c < end ? c + 1 : end;
             const void* s = std::memchr(after, sep, static_cast<std::size_t>(end - after));
@@ -186,7 +192,7 @@ void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>
                 cols.push_back(std::string_view(scratch).substr(at));
             }
             if (!s) {
-                return;
+                return false;
             }
             p = stop + 1;
             continue;
@@ -195,7 +201,7 @@ void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>
         const char* stop = s ? static_cast<const char*>(s) : end;
         cols.push_back(Trim_View(std::string_view(p, static_cast<std::size_t>(stop - p))));
         if (!s) {
-            return;
+            return false;
         }
         p = stop + 1;
     }
@@ -623,29 +629,7 @@ bool Scan_EDE_Bytes(std::string_view bytes, EDE_Summary& summary, std::string& e
     std::string_view raw;
     while (cursor.Next(raw)) {
         ++line_number;
-        if (!plain && std::memchr(raw.data(), '"', raw.size())) {
-            const char* const line_end = raw.data() + raw.size();
-            bool unclosed = false;
-            const char* const row_end =
-                Row_End(raw.data(), line_end, text_end, layout.separator, unclosed);
-            if (unclosed) {
-                // Every quote after it pairs with another: this happens once at most.
-                summary.unclosed_quote_line = line_number;
-            } else if (row_end != line_end) {
-                // The row goes on over the line breaks inside its quoted fields.
-                raw = std::string_view(raw.data(), static_cast<std::size_t>(row_end - raw.data()));
-                line_number += Line_Breaks(raw);
-                const char* next = row_end;
-                if (next < text_end && *next == '\r') {
-                    ++next;
-                }
-                if (next < text_end && *next == '\n' && (next == row_end || next[-1] == '\r')) {
-                    ++next;
-                }
-                cursor.Seek(next);
-            }
-        }
-        const std::string_view line = Trim_Fast(raw.data(), raw.data() + raw.size());
+        std::string_view line = Trim_Fast(raw.data(), raw.data() + raw.size());
         if (line.empty()) {
             continue;
         }
@@ -660,7 +644,33 @@ bool Scan_EDE_Bytes(std::string_view bytes, EDE_Summary& summary, std::string& e
                 }
             }
         } else {
-            Split_Quoted(line, layout.separator, cols, scratch);
+            if (Split_Quoted(line, layout.separator, cols, scratch)) {
+                // A quote open at the end of the line: the row goes on over the line
+                // breaks inside its quoted fields, up to the line of the closing quote.
+                const char* const line_end = raw.data() + raw.size();
+                bool unclosed = false;
+                const char* const row_end =
+                    Row_End(raw.data(), line_end, text_end, layout.separator, unclosed);
+                if (unclosed) {
+                    // Every quote after it pairs with another: this happens once at most.
+                    summary.unclosed_quote_line = line_number;
+                } else {
+                    raw = std::string_view(raw.data(),
+                                           static_cast<std::size_t>(row_end - raw.data()));
+                    line_number += Line_Breaks(raw);
+                    const char* next = row_end;
+                    if (next < text_end && *next == '\r') {
+                        ++next;
+                    }
+                    if (next < text_end && *next == '\n' &&
+                        (next == row_end || next[-1] == '\r')) {
+                        ++next;
+                    }
+                    cursor.Seek(next);
+                    line = Trim_Fast(line.data(), row_end);
+                    Split_Quoted(line, layout.separator, cols, scratch);
+                }
+            }
             for (int f = 0; f < EDE_Field_Count; ++f) {
                 const int c = column[static_cast<std::size_t>(f)];
                 v.field[static_cast<std::size_t>(f)] =
