@@ -106,7 +106,7 @@ enum class EDE_Empty_Reason {
 struct EDE_Summary {
     EDE_Layout layout;
     int objects = 0;                 // objects listed
-    int data_lines = 0;              // non-empty data lines
+    int data_lines = 0;              // non-empty data rows (one row may span lines)
     int left_out_type = 0;           // object type the gateway does not read
     std::vector<int> left_out_types; // those type numbers, ascending, each once
     int left_out_no_type = 0;        // empty object-type field
