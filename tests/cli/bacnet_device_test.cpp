@@ -117,18 +117,14 @@ TEST(Cli_BACnet_Device, Odd_Names_Survive_The_EDE_Round_Trip) {
                            "8;Y;Y;N;Busy description;1;9;;N\n"
                            "8 objects\n");
 
-    // The file is UTF-8 (it holds characters beyond Windows-1252) and reads back
-    // as listed; only the line break, which a line of the file cannot hold, is
-    // a blank there.
-    EXPECT_TRUE(kt::test::Read_File(ede).starts_with("\xEF\xBB\xBF"));
+    // The file is UTF-8 (it holds characters beyond Windows-1252), keeps the
+    // line break inside its quoted field, and reads back exactly as listed.
+    const std::string file = kt::test::Read_File(ede);
+    EXPECT_TRUE(file.starts_with("\xEF\xBB\xBF"));
+    EXPECT_NE(file.find(";\"Line one\r\nline two\";"), std::string::npos);
     const Result listed = Run_Cli({"import-ede", ede, "--list"});
     ASSERT_EQ(listed.status, 0) << listed.err;
-    std::string expected = from_device;
-    const std::string line_break = "\"Line one\r\nline two\"";
-    const std::size_t at = expected.find(line_break);
-    ASSERT_NE(at, std::string::npos);
-    expected.replace(at, line_break.size(), "Line one  line two");
-    EXPECT_EQ(listed.out, expected);
+    EXPECT_EQ(listed.out, from_device);
 }
 
 TEST(Cli_BACnet_Device, Discover_And_The_Failures) {

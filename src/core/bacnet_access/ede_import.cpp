@@ -137,8 +137,9 @@ std::string_view Unquote_Whole(std::string_view field, std::string& scratch) {
 /// non-blank character is a double quote runs to the closing quote ("" inside is
 /// one quote) and may hold the separator; text after the closing quote up to the
 /// separator is kept after it. Other fields are trimmed. `scratch` must have room
-/// for the whole line (it is reserved here) so that the views stay valid.
-void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>& cols,
+/// for the whole line (it is reserved here) so that the views stay valid. True
+/// when the last field's quote is not closed (it then runs to the end).
+bool Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>& cols,
                   std::string& scratch) {
     cols.clear();
     scratch.clear();
@@ -168,6 +169,11 @@ void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>
                 }
                 break;
             }
+            if (c == end) {
+                cols.push_back(Unescape_Quotes(
+                    std::string_view(q + 1, static_cast<std::size_t>(end - q - 1)), scratch));
+                return true;
+            }
             const std::string_view inner(q + 1, static_cast<std::size_t>(c - q - 1));
             const char* after = c < end ? c + 1 : end;
             const void* s = std::memchr(after, sep, static_cast<std::size_t>(end - after));
@@ -186,7 +192,7 @@ void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>
                 cols.push_back(std::string_view(scratch).substr(at));
             }
             if (!s) {
-                return;
+                return false;
             }
             p = stop + 1;
             continue;
@@ -195,7 +201,7 @@ void Split_Quoted(std::string_view line, char sep, std::vector<std::string_view>
         const char* stop = s ? static_cast<const char*>(s) : end;
         cols.push_back(Trim_View(std::string_view(p, static_cast<std::size_t>(stop - p))));
         if (!s) {
-            return;
+            return false;
         }
         p = stop + 1;
     }
@@ -327,6 +333,60 @@ std::string_view Line_At(const char* start, const char* end) {
         stop = static_cast<const char*>(cr);
     }
     return std::string_view(start, static_cast<std::size_t>(stop - start));
+}
+
+/// The end of the row that begins at `p` and whose first line ends at
+/// `line_end`, reading fields as Split_Quoted does: a quoted field runs to its
+/// closing quote, so that line breaks inside it belong to the field and the row
+/// goes on to the end of the line holding that quote. A closing quote is looked
+/// for up to `search_end`. A quote that is not closed there leaves the row at
+/// the end of its first line (`unclosed` is set), so that one stray quote cannot
+/// take the rest of the file into one field.
+const char* Row_End(const char* p, const char* line_end, const char* search_end, char sep,
+                    bool& unclosed) {
+    for (;;) {
+        const char* q = p;
+        while (q < line_end && static_cast<unsigned char>(*q) <= 0x20) {
+            ++q;
+        }
+        if (q < line_end && *q == '"') {
+            const char* c = q + 1;
+            for (;;) {
+                const void* hit = std::memchr(c, '"', static_cast<std::size_t>(search_end - c));
+                if (!hit) {
+                    unclosed = true;
+                    return line_end;
+                }
+                c = static_cast<const char*>(hit);
+                if (c + 1 < search_end && c[1] == '"') {
+                    c += 2;
+                    continue;
+                }
+                break;
+            }
+            if (c >= line_end) {
+                const std::string_view rest = Line_At(c, search_end);
+                line_end = rest.data() + rest.size();
+            }
+            p = c + 1;
+        }
+        const void* s = std::memchr(p, sep, static_cast<std::size_t>(line_end - p));
+        if (!s) {
+            return line_end;
+        }
+        p = static_cast<const char*>(s) + 1;
+    }
+}
+
+/// The number of lines a row spans beyond its first (CR LF, LF or CR each end one).
+int Line_Breaks(std::string_view row) {
+    int n = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (row[i] == '\n' || (row[i] == '\r' && (i + 1 == row.size() || row[i + 1] != '\n'))) {
+            ++n;
+        }
+    }
+    return n;
 }
 
 /// The last marker line of the text (exact, or in any case), found by looking at
@@ -563,10 +623,13 @@ bool Scan_EDE_Bytes(std::string_view bytes, EDE_Summary& summary, std::string& e
     std::vector<int> dropped_types;
     Line_Cursor cursor(text);
     cursor.Seek(data);
+    const char* const text_end = text.data() + text.size();
+    int line_number = layout.data_start - 1; // 0-based line of the row's first line
     EDE_Object_View v;
     std::string_view raw;
     while (cursor.Next(raw)) {
-        const std::string_view line = Trim_Fast(raw.data(), raw.data() + raw.size());
+        ++line_number;
+        std::string_view line = Trim_Fast(raw.data(), raw.data() + raw.size());
         if (line.empty()) {
             continue;
         }
@@ -581,7 +644,33 @@ bool Scan_EDE_Bytes(std::string_view bytes, EDE_Summary& summary, std::string& e
                 }
             }
         } else {
-            Split_Quoted(line, layout.separator, cols, scratch);
+            if (Split_Quoted(line, layout.separator, cols, scratch)) {
+                // A quote open at the end of the line: the row goes on over the line
+                // breaks inside its quoted fields, up to the line of the closing quote.
+                const char* const line_end = raw.data() + raw.size();
+                bool unclosed = false;
+                const char* const row_end =
+                    Row_End(raw.data(), line_end, text_end, layout.separator, unclosed);
+                if (unclosed) {
+                    // Every quote after it pairs with another: this happens once at most.
+                    summary.unclosed_quote_line = line_number;
+                } else {
+                    raw = std::string_view(raw.data(),
+                                           static_cast<std::size_t>(row_end - raw.data()));
+                    line_number += Line_Breaks(raw);
+                    const char* next = row_end;
+                    if (next < text_end && *next == '\r') {
+                        ++next;
+                    }
+                    if (next < text_end && *next == '\n' &&
+                        (next == row_end || next[-1] == '\r')) {
+                        ++next;
+                    }
+                    cursor.Seek(next);
+                    line = Trim_Fast(line.data(), row_end);
+                    Split_Quoted(line, layout.separator, cols, scratch);
+                }
+            }
             for (int f = 0; f < EDE_Field_Count; ++f) {
                 const int c = column[static_cast<std::size_t>(f)];
                 v.field[static_cast<std::size_t>(f)] =
@@ -660,6 +749,11 @@ std::vector<std::string> EDE_Summary_Lines(const EDE_Summary& s) {
     }
     if (s.left_out_not_number > 0) {
         lines.push_back(Txt(759) + std::to_string(s.left_out_not_number));
+    }
+    if (s.unclosed_quote_line >= 0) {
+        std::string line = Txt(Text_EDE_Unclosed_Quote);
+        Replace_Arg(line, "%1", std::to_string(s.unclosed_quote_line + 1));
+        lines.push_back(std::move(line));
     }
     switch (s.empty_reason) {
     case EDE_Empty_Reason::No_Start:

@@ -14,8 +14,11 @@
 // stand in another order than the standard sixteen or leave some out, the column
 // of each field. A file in the standard layout (";", standard captions or none)
 // splits at every ";" as it always did; any other file reads quoted fields, in
-// which the separator is part of the text and "" stands for one quote. A field
-// entirely in double quotes is unquoted in every layout.
+// which the separator and line breaks are part of the text and "" stands for one
+// quote (a row then goes on over the lines its quoted fields hold). A quote that
+// is never closed leaves its row to the end of the line it opens on, and the
+// summary names the line. A field entirely in double quotes is unquoted in every
+// layout.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -103,11 +106,13 @@ enum class EDE_Empty_Reason {
 struct EDE_Summary {
     EDE_Layout layout;
     int objects = 0;                 // objects listed
-    int data_lines = 0;              // non-empty data lines
+    int data_lines = 0;              // non-empty data rows (one row may span lines)
     int left_out_type = 0;           // object type the gateway does not read
     std::vector<int> left_out_types; // those type numbers, ascending, each once
     int left_out_no_type = 0;        // empty object-type field
     int left_out_not_number = 0;     // object-type field that is not a number
+    int unclosed_quote_line = -1;    // 0-based line of a quote never closed (its row read
+                                     // to the end of that line), -1 when none
     EDE_Empty_Reason empty_reason = EDE_Empty_Reason::None;
 };
 

@@ -48,8 +48,8 @@ char Cp1252_Of(std::uint32_t cp) {
 
 /// A text as one EDE field; sets `quoted` when it had to be put in quotes.
 std::string Field(std::string_view text, bool& quoted) {
-    // What could not be read as UTF-8 is "?", as elsewhere in the file; a line
-    // break is a blank.
+    // What could not be read as UTF-8 is "?", as elsewhere in the file. Line
+    // breaks stay: the field is quoted, and the reader takes them as part of it.
     const bool valid = Is_Valid_Utf8(text);
     const std::string clean = valid ? std::string(text) : Sanitize_Utf8(text);
     const std::string_view replacement = "\xEF\xBF\xBD";
@@ -59,15 +59,13 @@ std::string Field(std::string_view text, bool& quoted) {
         if (!valid && clean.compare(i, replacement.size(), replacement) == 0) {
             s += '?';
             i += replacement.size() - 1;
-        } else if (clean[i] == '\r' || clean[i] == '\n') {
-            s += ' ';
         } else {
             s += clean[i];
         }
     }
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     const bool padded = !s.empty() && (blank(s.front()) || blank(s.back()));
-    if (!padded && s.find_first_of(";\"") == std::string::npos) {
+    if (!padded && s.find_first_of(";\"\r\n") == std::string::npos) {
         return s;
     }
     quoted = true;

@@ -1,15 +1,15 @@
 #pragma once
 // Writing a list of objects as an EDE file, laid out as such files usually are:
-// six header lines, the "#mandatory" line, the caption line, then one line of 16
+// six header lines, the "#mandatory" line, the caption line, then one row of 16
 // semicolon-separated fields per object, with CR LF line ends. Reading the file
 // back with Load_EDE_File gives the same objects with the same texts.
 //
 // The file is in Windows-1252 when every text fits it, else in UTF-8 with a
 // byte-order mark, so that no character is lost. A text holding ";" or a double
-// quote, or with blanks at either end, is written in double quotes (inner quotes
-// doubled), and then the caption line is quoted too, which tells the reader to
-// read quoted fields. A line break cannot be carried (the file is read line by
-// line): it becomes a blank. Bytes that are not UTF-8 become "?".
+// quote, a line break, or with blanks at either end, is written in double quotes
+// (inner quotes doubled, line breaks as they are, so that such a row spans lines),
+// and then the caption line is quoted too, which tells the reader to read quoted
+// fields. Bytes that are not UTF-8 become "?".
 
 #include "bacnet_access/ede_import.h"
 

@@ -21,6 +21,7 @@ inline constexpr int Text_Settings_Unreadable = 725;
 inline constexpr int Text_EDE_Unreadable = 727;      // file, reason
 inline constexpr int Text_EDE_One_Line = 728;
 inline constexpr int Text_EDE_Few_Lines = 729;       // count
+inline constexpr int Text_EDE_Unclosed_Quote = 2640; // 1-based line
 inline constexpr int Text_Cannot_Write = 730;        // file, reason (common/atomic_file.cpp)
 inline constexpr int Text_Cannot_Replace = 737;      // file, reason (common/atomic_file.cpp)
 

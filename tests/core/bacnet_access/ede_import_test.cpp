@@ -391,6 +391,67 @@ TEST(EDE_Read, Short_Export_With_Captions_And_Quotes) {
     EXPECT_EQ(standard[0].object_name, "Boiler \"B1\"");
 }
 
+TEST(EDE_Read, Quoted_Fields_Hold_Line_Breaks) {
+    // Quoted captions: quoted fields, in which line breaks of any kind belong to
+    // the field and the row goes on. The data begin at line 9 (1-based).
+    Texts().Load_Default_Texts();
+    const std::string quoted_captions = "\"# keyname\";\"device obj.-instance\";\"object-name\";"
+                                        "\"object-type\";\"object-instance\";\"description\"\n";
+    struct Case {
+        const char* name;
+        std::string data;
+        std::vector<std::string> names; // name|description of each object
+        int unclosed_line; // 1-based, 0 when every quote is closed
+        int data_lines;
+    };
+    const Case cases[] = {
+        {"CR LF inside, CR LF ends", "a;1;\"two\r\nlines\";0;1;d\r\nb;1;B;0;2;e\r\n",
+         {"two\r\nlines|d", "B|e"}, 0, 2},
+        {"LF and CR inside", "a;1;\"x\ny\";0;1;\"p\rq\"\nb;1;B;0;2\n", {"x\ny|p\rq", "B|"}, 0, 2},
+        {"separator, doubled quotes and an empty line inside",
+         "a;1;\"l1;\n\"\"l2\"\"\n\nl4\";0;1;d\n", {"l1;\n\"l2\"\n\nl4|d"}, 0, 1},
+        {"last row without line end", "a;1;A;0;1\nb;1;\"B\nb\";0;2;\"\n\"", {"A|", "B\nb|\n"}, 0, 2},
+        // A quote that is never closed does not take the rest of the file: its row
+        // is read to the end of the line (here without an object type).
+        {"unclosed quote", "a;1;A;0;1\nb;1;\"open;0;2\nc;1;C;0;3\n", {"A|", "C|"}, 10, 3},
+        {"unclosed quote in the last line", "a;1;A;0;1\nb;1;B;0;2;\"open", {"A|", "B|open"}, 10, 2},
+        // The line named counts the lines of the rows before it, whatever their ends;
+        // quotes after it are in pairs ("" is a quoted empty field).
+        {"unclosed after rows over several lines",
+         "a;1;\"x\r\ny\r\nz\";0;1\r\nb;1;\"v\rw\";0;2\rc;1;\"open;0;3\r\nd;1;D;0;4;\"\"\n",
+         {"x\r\ny\r\nz|", "v\rw|", "D|"}, 14, 4},
+        // A later quote closes the field, however far down (as CSV readers do).
+        {"closed lines further down", "a;1;\"A\nb;1;B\";0;1\nc;1;C;0;2\n", {"A\nb;1;B|", "C|"}, 0,
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TBACnet_Var> list;
+        EDE_Summary summary;
+        std::string error;
+        ASSERT_TRUE(Read_EDE_Bytes(Header + Marker + quoted_captions + c.data, list, summary, error))
+            << error;
+        std::vector<std::string> names;
+        for (const auto& v : list) {
+            names.push_back(v.object_name + "|" + v.description);
+        }
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(summary.data_lines, c.data_lines);
+        EXPECT_EQ(summary.unclosed_quote_line + 1, c.unclosed_line);
+        std::string said = Txt(2640);
+        said.replace(said.find("%1"), 2, std::to_string(c.unclosed_line));
+        const std::vector<std::string> lines = EDE_Summary_Lines(summary);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), said), c.unclosed_line > 0 ? 1 : 0);
+    }
+
+    // A comma file reads its quoted fields the same way.
+    const auto comma = Read("keyname,object-name,object-type,object-instance\r\n"
+                            "k1,\"Hall,\r\neast\",0,7\r\nk2,West,0,8\r\n");
+    ASSERT_EQ(comma.size(), 2u);
+    EXPECT_EQ(comma[0].object_name, "Hall,\r\neast");
+    EXPECT_EQ(comma[1].object_instance, 8);
+}
+
 TEST(EDE_Read, Line_Ends_Are_Found_Once_Whatever_Their_Kind) {
     // Only CR, mixed CR LF / LF / CR: the same objects.
     std::string lf = Header + Marker + Captions + "a;1;A;0;10\nb;1;B;3;11\n\nc;1;C;4;12";

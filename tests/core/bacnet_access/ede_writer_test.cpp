@@ -81,9 +81,8 @@ TEST(EDE_Writer, What_It_Writes_Reads_Back_The_Same) {
 }
 
 TEST(EDE_Writer, Texts_Read_Back_Exactly) {
-    // Quotes keep ";", double quotes and blanks at the ends; only a line break,
-    // which a line-based file cannot hold, becomes a blank, and bytes that are
-    // not UTF-8 "?".
+    // Quotes keep ";", double quotes, line breaks of every kind and blanks at
+    // the ends; only bytes that are not UTF-8 become "?".
     struct Case {
         const char* given;
         const char* read_back;
@@ -92,7 +91,10 @@ TEST(EDE_Writer, Texts_Read_Back_Exactly) {
         {"a;b", "a;b"},
         {"say \"hi\"; ok", "say \"hi\"; ok"},
         {"\"quoted\"", "\"quoted\""},
-        {"two\r\nlines\tand tab", "two  lines\tand tab"},
+        {"two\r\nlines\tand tab", "two\r\nlines\tand tab"},
+        {"lf\nonly", "lf\nonly"},
+        {"cr\ronly;\r\n\r\n\"", "cr\ronly;\r\n\r\n\""},
+        {"\nat the ends\r", "\nat the ends\r"},
         {"  padded  ", "  padded  "},
         {"bad \xFF utf-8", "bad ? utf-8"},
         {"\u0152uvre \u2013 \u2122", "\u0152uvre \u2013 \u2122"}, // in the 0x80..0x9F range
