@@ -1,6 +1,6 @@
 #pragma once
-// Fields of the lists the program writes for other tools: ";"-separated lines
-// that a CSV reader splits back into the exact texts, and JSON strings.
+// Texts in the files the program writes for other tools: ";"-separated fields
+// that a CSV reader splits back into the exact texts, JSON strings and HTML text.
 
 #include <string>
 #include <string_view>
@@ -15,5 +15,9 @@ std::string Csv_Field(std::string_view text, char separator = ';');
 /// The text as a JSON string literal, quotes included: `"` and `\` escaped,
 /// control characters as \uXXXX. The bytes are passed on as they are (UTF-8).
 std::string Json_String(std::string_view text);
+
+/// The text for HTML content or a quoted attribute value: &, <, > and " as
+/// entities.
+std::string Html_Escape(std::string_view text);
 
 } // namespace kt

@@ -1,6 +1,7 @@
 #include "version_check.h"
 
 #include "common/convert.h"
+#include "common/delimited.h"
 #include "common/text.h"
 
 #include <curl/curl.h>
@@ -45,30 +46,6 @@ std::vector<std::string_view> Utf8_Chars(std::string_view s) {
         }
         out.push_back(s.substr(i, len));
         i += len;
-    }
-    return out;
-}
-
-std::string Html_Escape(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
     }
     return out;
 }

@@ -412,30 +412,6 @@ void Checks_Section(Html& h, const Report_Input& in) {
 
 } // namespace
 
-std::string Html_Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::uint32_t Byte_Sum(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t sum = 0;
     for (const std::uint8_t b : bytes) {

@@ -19,6 +19,7 @@
 #include "bacnet_access/access_tables.h"
 #include "bacnet_access/data_area_map.h"
 #include "comm_settings/par_gen.h"
+#include "common/delimited.h" // Html_Escape
 #include "report/check_results.h"
 
 namespace kt {
@@ -67,8 +68,5 @@ std::string Data_Area_Svg(const Data_Area_Map& map);
 
 /// The whole report as HTML (UTF-8).
 std::string Report_Html(const Report_Input& in);
-
-/// HTML text with &, <, > and " escaped.
-std::string Html_Escape(std::string_view text);
 
 } // namespace kt
