@@ -10,8 +10,8 @@
 #include "bacnet_client/object_reader.h"
 #include "bacnet_device_options.h"
 #include "common/delimited.h"
+#include "common/text.h"
 
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -28,15 +28,6 @@ struct Options {
     std::optional<std::string> ede;
     bool list = false;
 };
-
-std::string Now_Text() {
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
-    return buf;
-}
 
 const char* Mark(bool b) {
     return b ? "Y" : "N";
@@ -61,7 +52,7 @@ int Run_Read_Objects(const Options& o, std::ostream& out, std::ostream& err) {
     }
     if (o.ede) {
         std::string error;
-        const EDE_Header header{"Device " + std::to_string(instance), Now_Text(), Tool_Name};
+        const EDE_Header header{"Device " + std::to_string(instance), Local_Time_Text(), Tool_Name};
         if (!Write_EDE_File(*o.ede, result.objects, header, error)) {
             err << "read-objects: " << Txt(bacnet::Txt_EDE_Not_Written) << error << "\n";
             return Exit_Failure;

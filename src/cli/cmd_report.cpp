@@ -47,7 +47,7 @@ int Run_Report(const std::string& dir_arg, const std::string& out_file,
         return Exit_Usage;
     }
     const auto input =
-        Load_Report_Input(dir, checks_file.value_or(std::string()), Report_Date_Now(), error);
+        Load_Report_Input(dir, checks_file.value_or(std::string()), Local_Time_Text(), error);
     if (!input) {
         err << "report: " << error << "\n";
         return Exit_Usage;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -337,6 +338,15 @@ std::string Escape_Control_Characters(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string Local_Time_Text() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
+    return buf;
 }
 
 } // namespace kt

@@ -117,4 +117,7 @@ std::string_view Cut_To_Characters(std::string_view text, std::size_t max_chars,
 /// U+001B, "\u0085" for U+0085; tab and line feed stay as they are.
 std::string Escape_Control_Characters(std::string_view text);
 
+/// The local date and time now as "YYYY-MM-DD HH:MM" (EDE headers, reports).
+std::string Local_Time_Text();
+
 } // namespace kt

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
 
 #include "bacnet_access/code_tables.h"
 #include "common/text.h"
@@ -593,15 +592,6 @@ std::string Report_Html(const Report_Input& in) {
     Checks_Section(h, in);
     h << "</body>\n</html>\n";
     return std::move(h.out);
-}
-
-std::string Report_Date_Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &local);
-    return buf;
 }
 
 std::optional<Report_Input> Load_Report_Input(const std::filesystem::path& project_dir,

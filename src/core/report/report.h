@@ -56,9 +56,6 @@ std::optional<Report_Input> Load_Report_Input(const std::filesystem::path& proje
                                               const std::filesystem::path& checks_file,
                                               const std::string& date, std::string& error);
 
-/// The current local date and time as "YYYY-MM-DD HH:MM".
-std::string Report_Date_Now();
-
 /// The data area as SVG, drawn as the access window draws it: 80 bytes to a line,
 /// the read area above the write area, one cell per byte; free bytes white, rows
 /// of the read table blue and of the write table green (two shades alternating

@@ -59,7 +59,7 @@ QString Print_Report(QWidget* parent, const std::filesystem::path& project_dir) 
         file += QStringLiteral(".pdf");
     }
     std::string error;
-    const auto input = kt::Load_Report_Input(project_dir, {}, kt::Report_Date_Now(), error);
+    const auto input = kt::Load_Report_Input(project_dir, {}, kt::Local_Time_Text(), error);
     bool ok = false;
     if (input) {
         const std::string text = kt::Report_Html(*input);

@@ -82,6 +82,25 @@ struct Project {
     }
 };
 
+/// Imports every marked object of the chosen EDE file to `device` through the
+/// import window's OK; returns that window, left as the import left it.
+TFImportEDEFile* Import_All_To(TFBACnetAccess& w, const QString& device) {
+    TFImportEDEFile* shown = nullptr;
+    const auto run = w.Run_Import;
+    w.Run_Import = [&shown, device](TFImportEDEFile& imp) {
+        shown = &imp;
+        if (!imp.FormShow()) {
+            return int(QDialog::Rejected);
+        }
+        imp.E_ID_IP->setText(device);
+        imp.Btn_OKClick();
+        return imp.result();
+    };
+    w.Btn_Import_CSVClick();
+    w.Run_Import = run; // the stand-in refers to this call's `shown`
+    return shown;
+}
+
 } // namespace
 
 class BACnet_Access_Test : public QObject {
@@ -439,17 +458,7 @@ private slots:
         w.Choose_EDE_File = [](QWidget*, const QString&, const QString&) {
             return Fixtures + "four_objects.csv";
         };
-        TFImportEDEFile* shown = nullptr;
-        w.Run_Import = [&](TFImportEDEFile& imp) {
-            shown = &imp;
-            if (!imp.FormShow()) {
-                return int(QDialog::Rejected);
-            }
-            imp.E_ID_IP->setText("192.168.0.31");
-            imp.Btn_OKClick();
-            return imp.result();
-        };
-        w.Btn_Import_CSVClick();
+        TFImportEDEFile* shown = Import_All_To(w, "192.168.0.31");
         QVERIFY(shown != nullptr);
         QCOMPARE(messages.Errors(), QStringList());
         QVERIFY(shown->result() != int(QDialog::Accepted));
@@ -496,17 +505,7 @@ private slots:
         Recording_Messages messages;
         w.FormShow();
         w.Choose_EDE_File = [&](QWidget*, const QString&, const QString&) { return ede; };
-        TFImportEDEFile* shown = nullptr;
-        w.Run_Import = [&](TFImportEDEFile& imp) {
-            shown = &imp;
-            if (!imp.FormShow()) {
-                return int(QDialog::Rejected);
-            }
-            imp.E_ID_IP->setText("192.168.0.31");
-            imp.Btn_OKClick();
-            return imp.result();
-        };
-        w.Btn_Import_CSVClick();
+        TFImportEDEFile* shown = Import_All_To(w, "192.168.0.31");
         QVERIFY(shown != nullptr);
         QCOMPARE(messages.Errors(), QStringList());
         // Everything is in the table, shortened; the window stays to say where.
